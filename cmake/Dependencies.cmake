@@ -1,0 +1,18 @@
+# Everything the program links, found once. Debian 12's libzip CMake config is broken: pkg-config it.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip>=1.7)
+pkg_check_modules(NETTLE REQUIRED IMPORTED_TARGET nettle>=3.8)
+find_package(SQLite3 REQUIRED)
+find_package(OpenSSL 3 REQUIRED COMPONENTS Crypto)
+find_package(GTest REQUIRED)
+find_package(Threads REQUIRED)
+
+set(TL_QT_CORE_COMPONENTS Core)
+if(NOT TL_CORE_ONLY)
+  list(APPEND TL_QT_CORE_COMPONENTS Gui Widgets PrintSupport Svg SvgWidgets DBus Test)
+  find_package(benchmark REQUIRED)
+endif()
+find_package(Qt6 6.4 REQUIRED COMPONENTS ${TL_QT_CORE_COMPONENTS})
+qt_standard_project_setup()
+set(CMAKE_AUTOUIC ON)
+set(CMAKE_AUTOUIC_SEARCH_PATHS ${PROJECT_SOURCE_DIR}/resources/ui)

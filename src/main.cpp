@@ -1,0 +1,16 @@
+#include <QApplication>
+#include <QWidget>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tessaloom"));
+    QApplication::setOrganizationName(QStringLiteral("Tessaloom"));
+
+    // The start-up windows arrive with the application shell; until then one empty window.
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Tessaloom"));
+    window.resize(800, 500);
+    window.show();
+    return app.exec();
+}

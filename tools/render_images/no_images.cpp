@@ -1,0 +1,1 @@
+// Stands in for the rendered image resources while there are none.
