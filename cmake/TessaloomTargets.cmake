@@ -9,7 +9,12 @@ function(tl_library name)
   endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  # Our own libraries join only once they have sources (folders are added lowest first).
+  foreach(dep IN LISTS ARG_DEPS)
+    if(NOT dep MATCHES "^tl_" OR TARGET ${dep})
+      target_link_libraries(${name} PUBLIC ${dep})
+    endif()
+  endforeach()
 endfunction()
 
 # The libraries that exist in this build, for executables that want all of them.
