@@ -1,0 +1,371 @@
+#include "widgets/BHGridView.h"
+
+#include "widgets/BHGridViewDelegate.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Clamp at 0, then drop the fraction, as an unsigned 32-bit count.
+quint32 truncated(double value)
+{
+    if (!(value > 0))
+        return 0;
+    if (value >= double(std::numeric_limits<quint32>::max()))
+        return std::numeric_limits<quint32>::max();
+    return quint32(value);
+}
+
+} // namespace
+
+BHGridView::BHGridView(QWidget *parent)
+    : QWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+BHGridView::~BHGridView()
+{
+    removeAllItems();
+}
+
+void BHGridView::setDrawsBackground(bool draws)
+{
+    if (draws == _drawsBackground)
+        return;
+    _drawsBackground = draws;
+    update();
+}
+
+void BHGridView::setScrollView(QScrollArea *scrollView)
+{
+    _scrollView = scrollView;
+}
+
+void BHGridView::addItemWithIcon(const QImage &icon, const QString &title, quint32 key)
+{
+    GridViewItem item;
+    item.key = key;
+    item.icon = icon;
+    item.title = title;
+    insertItem(&item, std::numeric_limits<quint32>::max());
+}
+
+void BHGridView::insertItem(const GridViewItem *item, quint32 index)
+{
+    if (!item)
+        return;
+    const std::size_t at = std::min<std::size_t>(index, _items.size());
+    _items.insert(_items.begin() + std::ptrdiff_t(at), *item);
+}
+
+void BHGridView::removeItemAtIndex(quint32 index)
+{
+    if (index >= _items.size())
+        return;
+    _items.erase(_items.begin() + std::ptrdiff_t(index));
+    update();
+}
+
+void BHGridView::removeAllItems()
+{
+    while (!_items.empty())
+        removeItemAtIndex(quint32(_items.size() - 1));
+}
+
+bool BHGridView::sortAllItems()
+{
+    if (_items.empty())
+        return false;
+    std::sort(_items.begin(), _items.end(), [](const GridViewItem &a, const GridViewItem &b) {
+        return QString::localeAwareCompare(a.title, b.title) < 0;
+    });
+    return true;
+}
+
+quint32 BHGridView::keyOfItemAtIndex(quint32 index) const
+{
+    return index < _items.size() ? _items[index].key : 0;
+}
+
+const GridViewItem *BHGridView::itemAtIndex(quint32 index) const
+{
+    return index < _items.size() ? &_items[index] : nullptr;
+}
+
+quint32 BHGridView::columnsForWidth(double width) const
+{
+    const double sw = _spacing.width();
+    const double iw = _itemSize.width();
+    return truncated(std::max(1.0, std::max(0.0, width - sw) / (sw + iw)));
+}
+
+quint32 BHGridView::rowsForWidth(double width) const
+{
+    const quint32 columns = columnsForWidth(width);
+    const quint32 n = numberOfItems();
+    return n / columns + (n % columns ? 1 : 0);
+}
+
+quint32 BHGridView::numColumns() const
+{
+    return columnsForWidth(width());
+}
+
+quint32 BHGridView::contentHeight() const
+{
+    const double sh = _spacing.height();
+    return truncated(sh + double(rowsForWidth(width())) * (sh + _itemSize.height()));
+}
+
+double BHGridView::verticalScrollerWidth() const
+{
+    if (!_scrollView || _scrollView->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+        return 0;
+    return _scrollView->verticalScrollBar()->sizeHint().width();
+}
+
+void BHGridView::repositionAllItems()
+{
+    if (!_scrollView)
+        return;
+    _sizeAtLayout = size();
+    const double sw = _spacing.width(), sh = _spacing.height();
+    const double iw = _itemSize.width(), ih = _itemSize.height();
+    const double scrollWidth = _scrollView->width();
+    const quint32 columns = numColumns();
+
+    const double x0 = truncated((scrollWidth + sw) / 2 - double(columns) * (sw + iw) / 2);
+    double x = x0;
+    double y = truncated(sh);
+    quint32 inRow = 0;
+    for (GridViewItem &item : _items) {
+        if (inRow == columns) {
+            x = x0;
+            y = truncated(y + ih + sh);
+            inRow = 0;
+        }
+        item.frame = QRectF(x, y, iw, ih);
+        x = truncated(x + iw + sw);
+        ++inRow;
+    }
+    if (contentHeight() > quint32(std::max(0, _scrollView->height()))) {
+        // The vertical scroller shows: keep the rows centred in what is left beside it.
+        const double shift = std::floor(verticalScrollerWidth() * 0.5);
+        for (GridViewItem &item : _items)
+            item.frame.translate(-shift, 0);
+    }
+    sizeToFit();
+    update();
+}
+
+void BHGridView::sizeToFit()
+{
+    if (!_scrollView)
+        return;
+    double w = _scrollView->width();
+    const quint32 content = contentHeight();
+    if (_scrollView->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff
+        && content > quint32(std::max(0, _scrollView->height())))
+        w -= verticalScrollerWidth();
+    const QSize wanted(std::max(0, int(w)), int(std::min<quint32>(content, QWIDGETSIZE_MAX)));
+    if (_scrollView->widget() == this)
+        resize(wanted); // the scroll area places its widget itself
+    else
+        setGeometry(QRect(QPoint(0, 0), wanted));
+    // Hidden widgets get their resize event only when shown: lay out now on a real change.
+    if (size() != _sizeAtLayout)
+        repositionAllItems();
+}
+
+void BHGridView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (size() != _sizeAtLayout)
+        repositionAllItems();
+}
+
+bool BHGridView::hasSelection() const
+{
+    return _selectionIndex >= 0 && std::size_t(_selectionIndex) < _items.size();
+}
+
+int BHGridView::indexOfSelectedItem() const
+{
+    return hasSelection() ? _selectionIndex : -1;
+}
+
+void BHGridView::selectItemAtIndex(int index)
+{
+    if (index == _selectionIndex)
+        return;
+    _selectionIndex = index;
+    if (_delegate)
+        _delegate->gridViewSelectionDidChange(this);
+    update();
+}
+
+bool BHGridView::selectItemAtPoint(QPointF point)
+{
+    for (std::size_t i = 0; i < _items.size(); ++i) {
+        const QRectF &f = _items[i].frame;
+        if (point.x() >= f.left() && point.x() < f.right() && point.y() >= f.top()
+            && point.y() < f.bottom()) {
+            selectItemAtIndex(int(i));
+            return true;
+        }
+    }
+    return false;
+}
+
+void BHGridView::makeSelectionVisible()
+{
+    if (!_scrollView || _items.empty() || !hasSelection())
+        return;
+    const QWidget *viewport = _scrollView->viewport();
+    const QRectF visible(-x(), -y(), viewport->width(), viewport->height());
+    const QRectF bounds = rect();
+    const QRectF f = _items[std::size_t(_selectionIndex)].frame;
+    const double sh = _spacing.height();
+    double target;
+    if (visible.y() > f.y()) {
+        target = std::max(0.0, std::trunc(f.y() - sh));
+    } else if (f.y() + f.height() > visible.y() + visible.height()) {
+        target = std::trunc(std::min(std::trunc(f.y() + f.height() + sh - visible.height()),
+                                     bounds.y() + bounds.height() - visible.height()));
+    } else {
+        return;
+    }
+    _scrollView->horizontalScrollBar()->setValue(0);
+    _scrollView->verticalScrollBar()->setValue(int(target));
+}
+
+bool BHGridView::isFocusedForDrawing() const
+{
+    const QWidget *focus = window()->focusWidget();
+    return focus && (focus == this || isAncestorOf(focus));
+}
+
+void BHGridView::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void BHGridView::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+void BHGridView::mousePressEvent(QMouseEvent *event)
+{
+    selectItemAtPoint(event->position());
+    event->accept();
+}
+
+void BHGridView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The second press of a double click: select, then report the double click.
+    if (selectItemAtPoint(event->position()) && hasSelection() && _delegate)
+        _delegate->gridViewDidSelectAndDoubleClick(this, _selectionIndex);
+    event->accept();
+}
+
+void BHGridView::keyPressEvent(QKeyEvent *event)
+{
+    bool handled = false;
+    switch (event->key()) {
+    case Qt::Key_Return: handled = enterKeyPressed(); break;
+    case Qt::Key_Up: handled = upKeyPressed(); break;
+    case Qt::Key_Down: handled = downKeyPressed(); break;
+    case Qt::Key_Left: handled = leftKeyPressed(); break;
+    case Qt::Key_Right: handled = rightKeyPressed(); break;
+    default:
+        if (event->text().isEmpty()) {
+            // Modifier keys alone and dead keys carry no characters: nothing to do.
+            event->accept();
+            return;
+        }
+        break;
+    }
+    if (handled)
+        event->accept();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+bool BHGridView::enterKeyPressed()
+{
+    auto *enter = dynamic_cast<BHGridViewEnterKeyDelegate *>(_delegate);
+    if (_items.empty() || !enter)
+        return false;
+    return enter->gridViewEnterKeyPressed(this);
+}
+
+bool BHGridView::moveSelectionTo(int index)
+{
+    selectItemAtIndex(index);
+    makeSelectionVisible();
+    return true;
+}
+
+bool BHGridView::upKeyPressed()
+{
+    if (_items.empty())
+        return false;
+    if (!hasSelection())
+        return moveSelectionTo(0);
+    return moveSelectionTo(std::max(0, _selectionIndex - int(numColumns())));
+}
+
+bool BHGridView::downKeyPressed()
+{
+    if (_items.empty())
+        return false;
+    if (!hasSelection())
+        return moveSelectionTo(0);
+    const qint64 last = qint64(_items.size()) - 1;
+    return moveSelectionTo(int(std::min<qint64>(qint64(_selectionIndex) + numColumns(), last)));
+}
+
+bool BHGridView::leftKeyPressed()
+{
+    if (_items.empty())
+        return false;
+    if (!hasSelection())
+        return moveSelectionTo(0);
+    return moveSelectionTo(std::max(0, _selectionIndex - 1));
+}
+
+bool BHGridView::rightKeyPressed()
+{
+    if (_items.empty())
+        return false;
+    if (!hasSelection())
+        return moveSelectionTo(0);
+    const int next = _selectionIndex + 1;
+    return moveSelectionTo(std::size_t(next) < _items.size() ? next : _selectionIndex);
+}
+
+void BHGridView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (_drawsBackground)
+        painter.fillRect(rect(), _backgroundColor);
+    const bool focused = isFocusedForDrawing();
+    for (std::size_t i = 0; i < _items.size(); ++i)
+        drawItem(painter, _items[i], hasSelection() && std::size_t(_selectionIndex) == i, focused);
+}
+
+void BHGridView::drawItem(QPainter &, const GridViewItem &, bool, bool) const
+{
+}
