@@ -2,15 +2,25 @@
 
 #include "widgets/BHGridViewDelegate.h"
 
+#include "platform/gui/BezierPath.h"
+#include "platform/gui/Canvas.h"
+#include "platform/gui/Fonts.h"
+#include "platform/gui/Image.h"
+#include "platform/gui/StyledText.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -366,6 +376,80 @@ void BHGridView::paintEvent(QPaintEvent *)
         drawItem(painter, _items[i], hasSelection() && std::size_t(_selectionIndex) == i, focused);
 }
 
-void BHGridView::drawItem(QPainter &, const GridViewItem &, bool, bool) const
+namespace {
+
+// The title as laid out for the grid: the text wraps at word boundaries within the item width,
+// with 5 points of padding on either side of the line as the text measures count it.
+std::unique_ptr<QTextDocument> titleDocument(const QString &title, const QFont &font,
+                                             const QColor &color, qreal width)
 {
+    auto document = std::make_unique<QTextDocument>();
+    document->setDocumentMargin(0);
+    document->setDefaultFont(font);
+    QTextOption option(Qt::AlignHCenter);
+    option.setWrapMode(QTextOption::WordWrap);
+    document->setDefaultTextOption(option);
+    QTextFrameFormat frame = document->rootFrame()->frameFormat();
+    frame.setLeftMargin(5);
+    frame.setRightMargin(5);
+    document->rootFrame()->setFrameFormat(frame);
+    document->setPlainText(title);
+    QTextCursor all(document.get());
+    all.select(QTextCursor::Document);
+    QTextCharFormat format;
+    format.setForeground(color);
+    all.mergeCharFormat(format);
+    document->setTextWidth(width);
+    return document;
+}
+
+} // namespace
+
+void BHGridView::drawItem(QPainter &painter, const GridViewItem &item, bool selected,
+                          bool focused) const
+{
+    const Canvas canvas(painter, *this, true);
+    const QRectF f = item.frame;
+    if (!item.icon.isNull()) {
+        if (selected) {
+            const QRectF backdrop(f.x() + std::floor(f.width() / 2 - _iconSize.width() / 2) - 2,
+                                  f.y() - 2, _iconSize.width() + 4, _iconSize.height() + 4);
+            canvas.fillPath(BezierPath::bezierPathWithRoundRectInRect(backdrop, 4),
+                            QColor::fromRgbF(1.0f / 3, 1.0f / 3, 1.0f / 3, 0.35f));
+        }
+        Image icon(item.icon);
+        const qreal x = f.x() + std::floor(f.width() / 2 - icon.size().width() / 2);
+        icon.drawAtPoint(canvas, QPointF(x, f.y()), CompositingOperationSourceOver, 1.0f, true);
+    }
+    if (item.title.isNull())
+        return;
+
+    QFont font = Fonts::systemFont(_titleFontSize);
+    const QColor color = focused && selected ? Qt::white : Qt::black;
+    const qreal measureWidth = f.width() + 10;
+    const auto document = titleDocument(item.title, font, color, measureWidth);
+    const qreal lineHeight =
+        StyledText::heightWhenDrawnWithinWidth(*titleDocument(item.title, font, color, 1e9), 1e9);
+    const qreal lines = _numberOfTitleLines;
+    const qreal wrapped = StyledText::heightWhenDrawnWithinWidth(*document, float(measureWidth));
+    const qreal height = std::min(lines * lineHeight, wrapped + QFontMetricsF(font).descent());
+    const QRectF title(f.x(), f.y() + f.height() - lines * lineHeight, f.width(), height);
+
+    if (selected) {
+        const qreal tw = std::round(QFontMetricsF(font).horizontalAdvance(item.title));
+        const QRectF backdrop = f.width() > tw
+            ? QRectF(f.x() + std::floor(f.width() / 2 - tw / 2) - 3, title.y() - 1, tw + 6,
+                     height + 1)
+            : QRectF(title.x() - 1, title.y() - 1, f.width() + 2, height + 2);
+        QLinearGradient gradient(backdrop.topLeft(), backdrop.bottomLeft());
+        gradient.setColorAt(0, focused ? QColor(88, 143, 211) : QColor::fromRgbF(0.9f, 0.9f, 0.9f));
+        gradient.setColorAt(1, focused ? QColor(24, 86, 172) : QColor::fromRgbF(0.7f, 0.7f, 0.7f));
+        canvas.fillPath(BezierPath::bezierPathWithRoundRectInRect(backdrop, 4), gradient);
+    }
+
+    painter.save();
+    painter.setClipRect(title, Qt::IntersectClip);
+    painter.translate(title.x() - 5, title.y());
+    document->drawContents(&painter);
+    painter.restore();
 }

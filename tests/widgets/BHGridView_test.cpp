@@ -1,9 +1,13 @@
 #include "support/QtTestMain.h"
 
+#include "support/PixelFixtures.h"
+
+#include "platform/gui/Fonts.h"
 #include "widgets/BHGridView.h"
 #include "widgets/BHGridViewDelegate.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QtTest>
@@ -97,6 +101,7 @@ private slots:
     void returnKey();
     void clicksAndDoubleClicks();
     void makeSelectionVisibleScrolls();
+    void selectedItemPixels();
 };
 
 void BHGridViewTest::columnsForWidth_data()
@@ -402,6 +407,54 @@ void BHGridViewTest::makeSelectionVisibleScrolls()
         QTest::keyClick(f.grid, Qt::Key_Down);
     QCOMPARE(f.grid->indexOfSelectedItem(), 12);
     QCOMPARE(bar->value(), 464 + 96 + 16 - visibleHeight);
+}
+
+void BHGridViewTest::selectedItemPixels()
+{
+    GridFixture f(600, 400, 0);
+    auto *other = new QLineEdit(&f.window); // takes the focus away from the grid
+    other->setGeometry(0, 380, 100, 20);
+    const QImage red = PixelFixtures::solid(20, 20, Qt::red);
+    f.grid->addItemWithIcon(red, QStringLiteral("ab"), 1);
+    f.grid->addItemWithIcon(red, QStringLiteral("cd"), 2);
+    f.grid->repositionAllItems();
+    f.grid->selectItemAtIndex(0);
+    f.window.show();
+    f.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+
+    // Item 0 at (40, 16, 80, 96): icon at (40 + 30, 16), backdrop (54, 14, 52, 52) in dark grey
+    // at 0.35 over the white background.
+    const int grey = qRound(255 * 0.65 + 255 / 3.0 * 0.35);
+    QFont font = Fonts::systemFont(10);
+    const int tw = qRound(QFontMetricsF(font).horizontalAdvance(QStringLiteral("ab")));
+    const int backdropLeft = 40 + int(std::floor(40 - tw / 2.0)) - 3;
+    for (bool focused : {false, true}) {
+        (focused ? static_cast<QWidget *>(f.grid) : other)->setFocus();
+        QCOMPARE(f.grid->isFocusedForDrawing(), focused);
+        const QImage image = f.grid->grab().toImage();
+        TL_COMPARE_PIXEL(image, 56, 40, QColor(grey, grey, grey));
+        TL_COMPARE_PIXEL(image, 75, 20, QColor(Qt::red));
+        TL_COMPARE_PIXEL(image, 56, 13, QColor(Qt::white)); // above the backdrop
+        // The unselected item has no backdrop.
+        TL_COMPARE_PIXEL(image, 144, 40, QColor(Qt::white));
+        TL_COMPARE_PIXEL(image, 163, 20, QColor(Qt::red));
+        // Title backdrop: blue while focused, light grey otherwise, lighter at its top.
+        int top = -1;
+        for (int y = 70; y < 112 && top < 0; ++y) // below the icon backdrop
+            if (image.pixelColor(backdropLeft + 1, y) != QColor(Qt::white))
+                top = y;
+        QVERIFY(top > 70);
+        const QColor upper = image.pixelColor(backdropLeft + 1, top + 3);
+        const QColor lower = image.pixelColor(backdropLeft + 1, top + 9);
+        if (focused)
+            QVERIFY(upper.blue() > upper.red() + 80 && lower.blue() > lower.red() + 80);
+        else
+            QVERIFY(upper.red() == upper.blue() && upper.red() > 170);
+        QVERIFY(upper.red() > lower.red());
+        // Nothing of it reaches the second item's title.
+        TL_COMPARE_PIXEL(image, 128 + 2, top + 3, QColor(Qt::white));
+    }
 }
 
 TL_QTEST_MAIN(BHGridViewTest)
