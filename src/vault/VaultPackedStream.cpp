@@ -1,0 +1,145 @@
+#include "vault/VaultPackedStream.h"
+
+#include "vault/Burn.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace {
+
+void writeLE32(std::uint8_t *to, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        to[i] = std::uint8_t(value >> (8 * i));
+}
+
+std::uint32_t readLE32(const std::uint8_t *from)
+{
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i)
+        value |= std::uint32_t(from[i]) << (8 * i);
+    return value;
+}
+
+// The one work block of a call, wiped on every way out.
+class WorkBlock
+{
+public:
+    explicit WorkBlock(std::size_t size) : m_bytes(new (std::nothrow) std::uint8_t[size]), m_size(size) {}
+    ~WorkBlock()
+    {
+        burn(m_bytes, m_size);
+        delete[] m_bytes;
+    }
+    WorkBlock(const WorkBlock &) = delete;
+    WorkBlock &operator=(const WorkBlock &) = delete;
+    std::uint8_t *data() const { return m_bytes; }
+    void clear() { std::memset(m_bytes, 0, m_size); }
+
+private:
+    std::uint8_t *m_bytes;
+    std::size_t m_size;
+};
+
+bool reportStop(const VaultPackedStream::ProgressFunction &progress, std::size_t block,
+                std::size_t numBlocks)
+{
+    return progress && !progress(block, numBlocks);
+}
+
+} // namespace
+
+std::uint64_t VaultPackedStream::blockCount(std::uint64_t numBytes) const
+{
+    if (!usableBlockSize())
+        return 0;
+    return (numBytes + HeaderSize + m_blockSize - 1) / m_blockSize;
+}
+
+int VaultPackedStream::pack(const std::uint8_t *bytes, std::size_t numBytes,
+                            const BlockFunction &encrypt, VaultBytes &output,
+                            const ProgressFunction &progress) const
+{
+    if (!bytes || numBytes == 0 || numBytes > std::numeric_limits<std::uint32_t>::max()
+        || !usableBlockSize() || !encrypt)
+        return VaultCryptoResultBadArguments;
+    burnAndRelease(output);
+
+    const std::size_t B = m_blockSize;
+    const std::size_t numBlocks = std::size_t(blockCount(numBytes));
+    WorkBlock work(B);
+    if (!work.data())
+        return VaultCryptoResultNoMemory;
+    try {
+        output.reserve(numBlocks * B);
+    } catch (const std::bad_alloc &) {
+        return VaultCryptoResultNoMemory;
+    }
+
+    std::size_t done = 0;
+    for (std::size_t block = 0; block < numBlocks; ++block) {
+        work.clear();
+        std::size_t offset = 0;
+        if (block == 0) {
+            writeLE32(work.data(), m_checkWord);
+            writeLE32(work.data() + 4, std::uint32_t(numBytes));
+            offset = HeaderSize;
+        }
+        const std::size_t take = std::min(numBytes - done, B - offset);
+        std::memcpy(work.data() + offset, bytes + done, take);
+        done += take;
+        encrypt(work.data(), 1);
+        output.insert(output.end(), work.data(), work.data() + B);
+        if (reportStop(progress, block, numBlocks))
+            return VaultCryptoResultCancelled;
+    }
+    return VaultCryptoResultDone;
+}
+
+int VaultPackedStream::unpack(const std::uint8_t *stream, std::size_t streamLength,
+                              const BlockFunction &decrypt, VaultBytes &output,
+                              const ProgressFunction &progress) const
+{
+    if (!stream || !usableBlockSize() || !decrypt)
+        return VaultCryptoResultBadArguments;
+    burnAndRelease(output);
+
+    const std::size_t B = m_blockSize;
+    WorkBlock work(B);
+    if (!work.data())
+        return VaultCryptoResultNoMemory;
+    if (streamLength < B)
+        return VaultCryptoResultCheckWordMismatch;
+
+    std::memcpy(work.data(), stream, B);
+    decrypt(work.data(), 1);
+    if (readLE32(work.data()) != m_checkWord)
+        return VaultCryptoResultCheckWordMismatch;
+    const std::uint32_t numBytes = readLE32(work.data() + 4);
+    const std::uint64_t numBlocks = blockCount(numBytes);
+    if (numBlocks > streamLength / B)
+        return VaultCryptoResultCheckWordMismatch;
+    try {
+        output.reserve(numBytes);
+    } catch (const std::bad_alloc &) {
+        return VaultCryptoResultNoMemory;
+    }
+
+    std::size_t remaining = numBytes;
+    for (std::size_t block = 0; block < numBlocks; ++block) {
+        std::size_t offset = HeaderSize;
+        if (block > 0) {
+            std::memcpy(work.data(), stream + block * B, B);
+            decrypt(work.data(), 1);
+            offset = 0;
+        }
+        const std::size_t take = std::min(remaining, B - offset);
+        output.insert(output.end(), work.data() + offset, work.data() + offset + take);
+        remaining -= take;
+        if (reportStop(progress, block, std::size_t(numBlocks)))
+            return VaultCryptoResultCancelled;
+    }
+    return VaultCryptoResultDone;
+}
