@@ -1,11 +1,16 @@
 #pragma once
 
 // Small solid-colour images for pixel tests, and pixel comparisons.
+#include "platform/gui/Image.h"
+
 #include <QColor>
 #include <QImage>
 #include <QString>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
+#include <QRect>
+#include <QWidget>
 
 namespace PixelFixtures {
 
@@ -25,6 +30,12 @@ inline QImage topBand(int w, int h, int rows, const QColor &top, const QColor &r
         for (int x = 0; x < w; ++x)
             image.setPixelColor(x, y, top);
     return image;
+}
+
+// Makes the program's image `name` a w x h image of one colour for this test run.
+inline void useSolidImage(const QString &name, int w, int h, const QColor &color)
+{
+    Image::setNamedImage(name, solid(w, h, color));
 }
 
 // A transparent canvas to paint on.
@@ -51,6 +62,42 @@ inline bool near(const QColor &actual, const QColor &expected, int tolerance = 2
 inline QString describe(const QColor &c)
 {
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+
+// What `widget` paints (with its children), on transparency, at its own size.
+inline QImage renderOf(QWidget &widget)
+{
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+// The bounding box of the pixels of `image` (within `area`) that are at least `minAlpha`
+// opaque and light (all channels above 150): where white text was drawn.
+inline QRect lightPixels(const QImage &image, const QRect &area, int minAlpha = 40)
+{
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() >= minAlpha && c.red() > 150 && c.green() > 150 && c.blue() > 150)
+                box = box.united(QRect(x, y, 1, 1));
+        }
+    return box;
+}
+
+// The highest alpha among the light pixels of `area`.
+inline int lightestAlpha(const QImage &image, const QRect &area)
+{
+    int best = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 150 && c.green() > 150 && c.blue() > 150)
+                best = std::max(best, c.alpha());
+        }
+    return best;
 }
 
 } // namespace PixelFixtures

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QComboBox>
+
+// A dark pop-up button drawn from three slices, with the selected item's image and title.
+// Choosing from its menu is the combo box's own.
+class HUDBlkPopUpButton : public QComboBox {
+    Q_OBJECT
+public:
+    explicit HUDBlkPopUpButton(QWidget *parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
