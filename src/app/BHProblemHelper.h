@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/core/Singleton.h"
+
+#include <QString>
+
+class QWidget;
+
+// The alert for a fatal vault error: the title, the description and the error text, with
+// Cancel (the default) and a button that opens the support page. Main thread only.
+class BHProblemHelper : public Singleton<BHProblemHelper>
+{
+    friend Singleton<BHProblemHelper>;
+
+public:
+    static BHProblemHelper &getInstance() { return sharedInstance(); }
+
+    // Runs the alert modally and returns once it was dismissed.
+    void showErrorAlertWithTitle(const QString &title, const QString &description,
+                                 const QString &error, QWidget *parent = nullptr) const;
+
+private:
+    BHProblemHelper() = default;
+    ~BHProblemHelper() = default;
+};

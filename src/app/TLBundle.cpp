@@ -1,0 +1,46 @@
+#include "app/TLBundle.h"
+
+#include <QHash>
+
+namespace {
+
+QHash<QString, TLBundle::NibFactory> &registry()
+{
+    static QHash<QString, TLBundle::NibFactory> nibs;
+    return nibs;
+}
+
+} // namespace
+
+namespace TLBundle {
+
+void registerNib(const QString &name, NibFactory factory)
+{
+    if (name.isEmpty())
+        return;
+    if (factory)
+        registry().insert(name, std::move(factory));
+    else
+        registry().remove(name);
+}
+
+bool hasNib(const QString &name) { return registry().contains(name); }
+
+std::unique_ptr<QWidget> loadWithTopLevelObjectsNibNamed(const QString &name, QObject *owner)
+{
+    const auto it = registry().constFind(name);
+    if (it == registry().cend() || !it.value())
+        return nullptr;
+    try {
+        return std::unique_ptr<QWidget>(it.value()(owner));
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+QString loadErrorReason(const QString &name)
+{
+    return QStringLiteral("Error loading ") + name + QStringLiteral(" NIB");
+}
+
+} // namespace TLBundle

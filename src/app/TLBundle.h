@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+// Interface files by name. Each .ui file under resources/ui is compiled into the program
+// (AUTOUIC); the code that owns one registers it here under its name, and windows, forms
+// and pop-ups are then instantiated by that name. The top-level widget comes back owned by
+// the caller; its controls are found by objectName, as outlets.
+namespace TLBundle {
+
+// Builds the interface file into a new top-level widget for `owner`; nullptr on failure.
+using NibFactory = std::function<QWidget *(QObject *owner)>;
+
+void registerNib(const QString &name, NibFactory factory);
+
+// Registers the uic form `Form` (Ui::<Name>) on a new `TopLevel` widget.
+template <typename Form, typename TopLevel>
+void registerUiNib(const QString &name)
+{
+    registerNib(name, [](QObject *) -> QWidget * {
+        auto *top = new TopLevel;
+        Form form;
+        form.setupUi(top);
+        return top;
+    });
+}
+
+bool hasNib(const QString &name);
+
+// The interface file's top-level widget, or nullptr when no file has that name or it
+// cannot be instantiated.
+std::unique_ptr<QWidget> loadWithTopLevelObjectsNibNamed(const QString &name, QObject *owner);
+
+// The exception text of an interface file that will not load: "Error loading <name> NIB".
+QString loadErrorReason(const QString &name);
+
+} // namespace TLBundle
