@@ -1,5 +1,6 @@
 #include "vault/BHSecureString.h"
 
+#include "vault/Burn.h"
 #include "vault/OutOfMemoryError.h"
 
 #include <QStringDecoder>
@@ -8,7 +9,6 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
-#include <string.h>
 
 namespace {
 
@@ -17,12 +17,6 @@ void defaultDeallocate(void *buffer, std::size_t) { std::free(buffer); }
 
 // Swapped only by tests, while no other thread uses secure strings.
 BHSecureString::Allocator g_allocator{&defaultAllocate, &defaultDeallocate};
-
-void wipe(void *buffer, std::size_t bytes) noexcept
-{
-    if (buffer && bytes)
-        explicit_bzero(buffer, bytes);
-}
 
 } // namespace
 
@@ -54,11 +48,11 @@ BHSecureString::BHSecureString(const char *utf8)
         if (!decoder.hasError())
             assign(scratch, count);
     } catch (...) {
-        wipe(scratch, scratchBytes);
+        burn(scratch, scratchBytes);
         allocator.deallocate(scratch, scratchBytes);
         throw;
     }
-    wipe(scratch, scratchBytes);
+    burn(scratch, scratchBytes);
     allocator.deallocate(scratch, scratchBytes);
 }
 
@@ -179,7 +173,7 @@ void BHSecureString::release() noexcept
 {
     if (_buffer) {
         const std::size_t bytes = std::size_t(_length) * sizeof(char16_t);
-        wipe(_buffer, bytes);
+        burn(_buffer, bytes);
         g_allocator.deallocate(_buffer, bytes);
     }
     _buffer = nullptr;

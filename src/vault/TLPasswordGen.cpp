@@ -3,12 +3,11 @@
 #include "vault/OutOfMemoryError.h"
 #include "vault/TLPasswordGenTrigrams.h"
 #include "vault/TLSecureRandom.h"
+#include "vault/VaultBytes.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <new>
 #include <numeric>
-#include <string.h>
 
 namespace {
 
@@ -35,27 +34,6 @@ std::size_t pick(std::size_t begin, std::size_t end, std::uint64_t r)
     }
     return end - 1; // not reached: r is below the range's sum
 }
-
-// Owns a heap buffer of chars and wipes it when it goes.
-class WipedBuffer
-{
-public:
-    explicit WipedBuffer(std::size_t size) : m_data(new (std::nothrow) char[size]), m_size(size) {}
-    ~WipedBuffer()
-    {
-        if (m_data) {
-            explicit_bzero(m_data, m_size);
-            delete[] m_data;
-        }
-    }
-    WipedBuffer(const WipedBuffer &) = delete;
-    WipedBuffer &operator=(const WipedBuffer &) = delete;
-    char *data() const { return m_data; }
-
-private:
-    char *m_data;
-    std::size_t m_size;
-};
 
 // Writes the pronounceable word into `word` (room for max(length, 3) letters) and gives its
 // length, or -1 when the random source failed.
@@ -131,10 +109,17 @@ std::optional<BHSecureString> TLPasswordGen::passwordWithLength(quint32 length, 
     };
     const std::size_t n = length;
     // The walk always writes a whole trigram, so short words still get room for three.
-    WipedBuffer buffer(std::max<std::size_t>(n, 3) + 1);
-    char *word = buffer.data();
-    if (!word)
+    VaultBytes buffer;
+    try {
+        buffer.resize(std::max<std::size_t>(n, 3) + 1);
+    } catch (const std::bad_alloc &) {
         return std::nullopt;
+    }
+    const struct Wipe {
+        VaultBytes &bytes;
+        ~Wipe() { burnAndRelease(bytes); }
+    } wipe{buffer};
+    char *word = reinterpret_cast<char *>(buffer.data());
 
     std::size_t produced = 0;
     if (options & Pronounceable) {

@@ -1,16 +1,18 @@
 #include "vault/TLSecureRandom.h"
 
+#include "vault/Burn.h"
+
 #include <openssl/rand.h>
 
-#include <string.h>
+#include <cstring>
 
 bool TLSecureRandom::word(quint32 &word)
 {
     unsigned char bytes[sizeof(quint32)];
     const bool ok = RAND_bytes(bytes, int(sizeof bytes)) == 1;
     if (ok)
-        memcpy(&word, bytes, sizeof bytes);
-    explicit_bzero(bytes, sizeof bytes);
+        std::memcpy(&word, bytes, sizeof bytes);
+    burn(bytes, sizeof bytes);
     return ok;
 }
 
