@@ -1,0 +1,742 @@
+#include "vault/VaultZIPFile.h"
+
+#include "vault/VaultZIPSources.h"
+
+#include <QFile>
+
+#include <zip.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr size_t kExtractBufferSize = 16384;
+// Files at least this large are sampled at add time: data that looks already compressed is
+// stored, since deflating it costs much time and gains nothing.
+constexpr uint64_t kSampleThreshold = 1 << 20;
+constexpr size_t kSampleSlice = 16384;
+constexpr double kStoreEntropyBits = 7.5;
+
+std::string fsPath(const QString &path) { return QFile::encodeName(path).toStdString(); }
+QString displayPath(const std::string &path) { return QFile::decodeName(path.c_str()); }
+
+bool endsWithSeparator(const std::string &s)
+{
+    return !s.empty() && (s.back() == '/' || s.back() == '\\');
+}
+
+// The last "/"-separated component, ignoring trailing slashes ("/a/b/" gives "b").
+std::string lastPathComponent(const std::string &path)
+{
+    size_t end = path.size();
+    while (end > 1 && path[end - 1] == '/')
+        --end;
+    if (end == 1 && path[0] == '/')
+        return "/";
+    const size_t slash = path.rfind('/', end - 1);
+    const size_t begin = slash == std::string::npos ? 0 : slash + 1;
+    return path.substr(begin, end - begin);
+}
+
+// `base` with `component` appended as a path component ("" + "a" = "a", "/" + "a" = "/a").
+std::string appendPathComponent(const std::string &base, const std::string &component)
+{
+    if (base.empty())
+        return component;
+    if (base.back() == '/')
+        return base + component;
+    return base + "/" + component;
+}
+
+// The entry name for a file added to an archive folder: folder + "/" + name, backslashes
+// turned into slashes, one leading slash dropped ("/" and "" both name the root).
+std::string entryNameFor(const std::string &directoryPath, const std::string &fileName)
+{
+    std::string name = directoryPath;
+    if (!endsWithSeparator(name))
+        name += '/';
+    name += fileName;
+    for (char &c : name) {
+        if (c == '\\')
+            c = '/';
+    }
+    if (!name.empty() && name[0] == '/')
+        name.erase(0, 1);
+    return name;
+}
+
+std::string foldASCII(const std::string &s)
+{
+    std::string folded = s;
+    for (char &c : folded) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return folded;
+}
+
+VaultFileResult mappedError(zip_error_t *error)
+{
+    return libzipErrToVaultFileResult(error != nullptr ? zip_error_code_zip(error) : ZIP_ER_INVAL);
+}
+
+uint32_t clampToUInt32(uint64_t value)
+{
+    return value > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(value);
+}
+
+// Whether a sample of the file looks like compressed or random data (about 8 bits per byte).
+bool looksIncompressible(const std::string &path, uint64_t size, bool noFollow)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (noFollow ? O_NOFOLLOW : 0));
+    if (fd < 0)
+        return false;
+    std::vector<unsigned char> sample(kSampleSlice);
+    uint64_t histogram[256] = {};
+    uint64_t total = 0;
+    const uint64_t offsets[] = {0, size / 2, size > kSampleSlice ? size - kSampleSlice : 0};
+    for (uint64_t offset : offsets) {
+        const ssize_t n = ::pread(fd, sample.data(), sample.size(), static_cast<off_t>(offset));
+        if (n <= 0)
+            break;
+        for (ssize_t i = 0; i < n; ++i)
+            ++histogram[sample[static_cast<size_t>(i)]];
+        total += static_cast<uint64_t>(n);
+    }
+    ::close(fd);
+    if (total == 0)
+        return false;
+    double entropy = 0;
+    for (uint64_t count : histogram) {
+        if (count == 0)
+            continue;
+        const double p = static_cast<double>(count) / static_cast<double>(total);
+        entropy -= p * std::log2(p);
+    }
+    return entropy >= kStoreEntropyBits;
+}
+
+bool writeAll(int fd, const char *data, size_t length)
+{
+    while (length > 0) {
+        const ssize_t n = ::write(fd, data, length);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0)
+            return false;
+        data += n;
+        length -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+class FdCloser
+{
+public:
+    explicit FdCloser(int fd = -1) : m_fd(fd) {}
+    ~FdCloser() { reset(); }
+    FdCloser(const FdCloser &) = delete;
+    FdCloser &operator=(const FdCloser &) = delete;
+    void reset(int fd = -1)
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
+    int get() const { return m_fd; }
+    void release() { m_fd = -1; }
+
+private:
+    int m_fd;
+};
+
+} // namespace
+
+// The state of one write at close with progress reports. libzip reports a fraction of the
+// whole write; it is turned into the index of the entry being written, so that every entry
+// that is written is reported once, in index order, and (count, count) comes once at the end,
+// before the new archive replaces the old one.
+struct VaultZIPFile::CloseProgress {
+    VaultZIPFile *owner = nullptr;
+    std::vector<uint64_t> survivors; // indexes of the entries that are written
+    uint32_t entryCount = 0;         // all entries, deleted ones included
+    size_t nextToReport = 0;
+    bool stop = false;
+
+    void report(uint64_t index)
+    {
+        if (!stop && !ZipCloseProgressCallback(clampToUInt32(index), entryCount, owner))
+            stop = true;
+    }
+    void reportUpTo(size_t survivor)
+    {
+        while (!stop && nextToReport <= survivor && nextToReport < survivors.size())
+            report(survivors[nextToReport++]);
+    }
+    void fraction(double done)
+    {
+        if (stop || done >= 1.0 || survivors.empty())
+            return; // the end is reported by finish()
+        const double position = done * static_cast<double>(survivors.size()) + 1e-9;
+        size_t survivor = position <= 0 ? 0 : static_cast<size_t>(position);
+        if (survivor >= survivors.size())
+            survivor = survivors.size() - 1;
+        reportUpTo(survivor);
+    }
+    bool finish()
+    {
+        if (!survivors.empty())
+            reportUpTo(survivors.size() - 1);
+        if (!stop && !ZipCloseProgressCallback(entryCount, entryCount, owner))
+            stop = true;
+        return !stop;
+    }
+};
+
+VaultFileResult libzipErrToVaultFileResult(int zipError)
+{
+    switch (zipError) {
+    case ZIP_ER_OK:
+        return VaultFileOK;
+    case ZIP_ER_EXISTS:
+        return VaultFileEntryExists;
+    case ZIP_ER_INCONS:
+        return VaultFileArchiveInconsistent;
+    case ZIP_ER_INVAL:
+        return VaultFileBadArgument;
+    case ZIP_ER_MEMORY:
+        return VaultFileNoMemory;
+    case ZIP_ER_NOZIP:
+        return VaultFileNotZIPArchive;
+    case ZIP_ER_CANCELLED:
+        return VaultFileCancelled;
+    default:
+        return VaultFileBadArgument;
+    }
+}
+
+bool ZipCloseProgressCallback(uint32_t entryIndex, uint32_t entryCount, VaultZIPFile *zipFile)
+{
+    if (zipFile == nullptr)
+        return false;
+    auto *delegate = dynamic_cast<VaultZIPFileArchivingProgressDelegate *>(zipFile->delegate());
+    if (delegate == nullptr)
+        return true;
+    return delegate->vaultZIPFileArchivingDidMakeProgress(entryIndex, entryCount, zipFile);
+}
+
+VaultZIPFile::VaultZIPFile() = default;
+
+VaultZIPFile::~VaultZIPFile()
+{
+    close();
+}
+
+VaultFileResult VaultZIPFile::createNew(const QString &path)
+{
+    if (path.isEmpty())
+        return VaultFileBadArgument;
+    const std::string file = fsPath(path);
+    const size_t slash = file.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : file.substr(0, slash));
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return VaultFileDestinationFolderMissing;
+    close();
+    return openArchive(path, ZIP_CREATE | ZIP_EXCL);
+}
+
+VaultFileResult VaultZIPFile::openExisting(const QString &path)
+{
+    if (path.isEmpty())
+        return VaultFileBadArgument;
+    struct stat st {};
+    if (::stat(fsPath(path).c_str(), &st) != 0)
+        return VaultFileNotFound;
+    close();
+    return openArchive(path, ZIP_CHECKCONS);
+}
+
+VaultFileResult VaultZIPFile::openArchive(const QString &path, int zipFlags)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    ArchiveFileSourceHooks *hooks = nullptr;
+    zip_source_t *source = zip_source_archive_file(fsPath(path).c_str(), &hooks, &error);
+    zip_t *archive = source != nullptr ? zip_open_from_source(source, zipFlags, &error) : nullptr;
+    if (archive == nullptr) {
+        if (source != nullptr)
+            zip_source_free(source);
+        const VaultFileResult result = mappedError(&error);
+        zip_error_fini(&error);
+        return result == VaultFileOK ? VaultFileBadArgument : result;
+    }
+    zip_error_fini(&error);
+    m_archive = archive;
+    m_hooks = hooks;
+    m_fileSize = zip_filesize(archive);
+    try {
+        const zip_int64_t count = zip_get_num_entries(archive, 0);
+        for (zip_int64_t i = 0; i < count; ++i) {
+            if (const char *name = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0))
+                rememberName(name, static_cast<uint64_t>(i));
+        }
+    } catch (const std::bad_alloc &) {
+        zip_discard(archive);
+        forgetArchive();
+        return VaultFileNoMemory;
+    }
+    return VaultFileOK;
+}
+
+void VaultZIPFile::close()
+{
+    (void)closeWithResult();
+}
+
+VaultFileResult VaultZIPFile::closeWithResult()
+{
+    if (m_archive == nullptr)
+        return VaultFileOK;
+    CloseProgress progress;
+    progress.owner = this;
+    const bool reporting = m_notifyDelegateOfArchivalProgress
+                           && dynamic_cast<VaultZIPFileArchivingProgressDelegate *>(m_delegate);
+    if (reporting) {
+        const zip_int64_t count = zip_get_num_entries(m_archive, 0);
+        progress.entryCount = clampToUInt32(count < 0 ? 0 : static_cast<uint64_t>(count));
+        zip_stat_t st;
+        for (zip_int64_t i = 0; i < count; ++i) {
+            if (zip_stat_index(m_archive, static_cast<zip_uint64_t>(i), 0, &st) == 0)
+                progress.survivors.push_back(static_cast<uint64_t>(i));
+        }
+        zip_register_progress_callback_with_state(
+            m_archive, 0.0,
+            [](zip_t *, double done, void *state) { static_cast<CloseProgress *>(state)->fraction(done); },
+            nullptr, &progress);
+        zip_register_cancel_callback_with_state(
+            m_archive, [](zip_t *, void *state) -> int { return static_cast<CloseProgress *>(state)->stop ? 1 : 0; },
+            nullptr, &progress);
+        m_hooks->beforeCommit = [&progress] { return progress.finish(); };
+    }
+    VaultFileResult result = VaultFileOK;
+    if (zip_close(m_archive) != 0) {
+        result = mappedError(zip_get_error(m_archive));
+        if (result == VaultFileOK)
+            result = VaultFileBadArgument;
+        zip_discard(m_archive); // the archive file is unchanged; drop what was not written
+    }
+    forgetArchive();
+    return result;
+}
+
+void VaultZIPFile::forgetArchive()
+{
+    m_archive = nullptr;
+    m_hooks = nullptr;
+    m_fileSize = 0;
+    m_namesIgnoringCase.clear();
+    m_countedSizes.clear();
+}
+
+void VaultZIPFile::rememberName(const std::string &name, uint64_t index)
+{
+    m_namesIgnoringCase.emplace(foldASCII(name), index); // keeps the first index of a name
+}
+
+int64_t VaultZIPFile::locateIgnoringCase(const std::string &name) const
+{
+    const auto it = m_namesIgnoringCase.find(foldASCII(name));
+    if (it == m_namesIgnoringCase.end())
+        return -1;
+    const char *stored = zip_get_name(m_archive, it->second, 0);
+    if (stored != nullptr && foldASCII(stored) == it->first)
+        return static_cast<int64_t>(it->second);
+    // The entry went away behind our back (through archive()): ask the library.
+    return zip_name_locate(m_archive, name.c_str(), ZIP_FL_NOCASE);
+}
+
+uint64_t VaultZIPFile::storedSizeOfEntry(uint64_t index) const
+{
+    const auto counted = m_countedSizes.find(index);
+    if (counted != m_countedSizes.end())
+        return counted->second;
+    zip_stat_t st;
+    if (zip_stat_index(m_archive, index, 0, &st) != 0)
+        return 0;
+    if ((st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_STORE)
+        return (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
+    return (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
+}
+
+VaultFileResult VaultZIPFile::createDirectoryInPath(const QString &path)
+{
+    if (path.isNull())
+        return VaultFileBadArgument;
+    if (m_archive == nullptr)
+        return VaultFileArchiveNotOpen;
+    try {
+        return createDirectoryEntry(path.toUtf8().toStdString());
+    } catch (const std::bad_alloc &) {
+        return VaultFileNoMemory;
+    }
+}
+
+VaultFileResult VaultZIPFile::createDirectoryEntry(std::string name)
+{
+    if (!name.empty() && name[0] == '/')
+        name.erase(0, 1);
+    if (name.empty() || name.back() != '/')
+        name += '/';
+    const zip_int64_t index = zip_dir_add(m_archive, name.c_str(), ZIP_FL_ENC_GUESS);
+    if (index < 0)
+        return mappedError(zip_get_error(m_archive));
+    rememberName(name, static_cast<uint64_t>(index));
+    return VaultFileOK;
+}
+
+VaultFileResult VaultZIPFile::addFile(const QString &filePath, const QString &directoryPath,
+                                      uint32_t flags)
+{
+    if (filePath.isEmpty() || directoryPath.isNull())
+        return VaultFileBadArgument;
+    if (m_archive == nullptr)
+        return VaultFileArchiveNotOpen;
+    try {
+        return addFileEntry(fsPath(filePath), directoryPath.toUtf8().toStdString(), flags, false);
+    } catch (const std::bad_alloc &) {
+        return VaultFileNoMemory;
+    }
+}
+
+VaultFileResult VaultZIPFile::addFileEntry(const std::string &file, const std::string &directory,
+                                           uint32_t flags, bool noFollow)
+{
+    const std::string fileName = lastPathComponent(file);
+    const std::string name = entryNameFor(directory, fileName);
+
+    zip_source_t *source = zip_source_filename(m_archive, file.c_str(), 0, -1, noFollow);
+    if (source == nullptr)
+        return mappedError(zip_get_error(m_archive));
+    // The entry's size as the library will see it: the file's plain size.
+    zip_stat_t st;
+    if (zip_source_stat(source, &st) != 0) {
+        const VaultFileResult result = mappedError(zip_source_error(source));
+        zip_source_free(source);
+        return result;
+    }
+    const uint64_t size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
+    const bool store = size >= kSampleThreshold && looksIncompressible(file, size, noFollow);
+    const auto giveUp = [source](VaultFileResult result) {
+        zip_source_free(source);
+        return result;
+    };
+
+    if (locateIgnoringCase(name) < 0) {
+        // An addition that would pass the limit is refused before the entry exists.
+        if (m_fileSize + size > kMaximumStoredSize)
+            return giveUp(VaultFileArchiveTooLarge);
+        const zip_int64_t index = zip_file_add(m_archive, name.c_str(), source, ZIP_FL_ENC_GUESS);
+        if (index >= 0) {
+            const auto at = static_cast<uint64_t>(index);
+            if (store)
+                zip_set_file_compression(m_archive, at, ZIP_CM_STORE, 0);
+            rememberName(name, at);
+            m_countedSizes[at] = size;
+            m_fileSize += size;
+            return VaultFileOK;
+        }
+        if (zip_error_code_zip(zip_get_error(m_archive)) != ZIP_ER_EXISTS)
+            return giveUp(mappedError(zip_get_error(m_archive)));
+    }
+
+    // The entry exists: replace it, keep it, or stop, as the flags or the delegate say.
+    auto *asker = dynamic_cast<VaultZIPFileArchiveOverwriteDelegate *>(m_delegate);
+    if ((flags & VaultZIPFileAsk) && asker != nullptr) {
+        const uint32_t answer = asker->vaultZIPFileArchiveWillOverwriteDestinationFile(
+            QString::fromUtf8(appendPathComponent(directory, fileName)), this);
+        switch (answer & 0xFFFF) {
+        case VaultZIPFileOverwriteReplace:
+            break;
+        case VaultZIPFileOverwriteCancel:
+            return giveUp(VaultFileCancelled);
+        case VaultZIPFileOverwriteSkip:
+            return giveUp(VaultFileOK);
+        default:
+            return giveUp(VaultFileEntryExists);
+        }
+    } else if (!(flags & VaultZIPFileReplace)) {
+        return giveUp(VaultFileEntryExists);
+    }
+
+    const int64_t found = locateIgnoringCase(name);
+    if (found < 0)
+        return giveUp(mappedError(zip_get_error(m_archive)));
+    const auto index = static_cast<uint64_t>(found);
+    const uint64_t oldSize = storedSizeOfEntry(index);
+    const uint64_t rest = m_fileSize > oldSize ? m_fileSize - oldSize : 0;
+    // A replacement that would pass the limit keeps the old entry and the old total.
+    if (rest + size > kMaximumStoredSize)
+        return giveUp(VaultFileArchiveTooLarge);
+    if (zip_file_replace(m_archive, index, source, 0) != 0)
+        return giveUp(mappedError(zip_get_error(m_archive)));
+    zip_set_file_compression(m_archive, index, store ? ZIP_CM_STORE : ZIP_CM_DEFAULT, 0);
+    m_countedSizes[index] = size;
+    m_fileSize = rest + size;
+    return VaultFileOK;
+}
+
+VaultFileResult VaultZIPFile::addFolder(const QString &folderPath, const QString &directoryPath,
+                                        uint32_t flags)
+{
+    if (folderPath.isEmpty() || directoryPath.isNull())
+        return VaultFileBadArgument;
+    if (m_archive == nullptr)
+        return VaultFileArchiveNotOpen;
+    const std::string folder = fsPath(folderPath);
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return VaultFileSourceNotFolder;
+    const uint32_t walkFlags =
+        (flags & VaultZIPFileAsk) ? flags & ~uint32_t(VaultZIPFileReplace | VaultZIPFileAsk) : flags;
+    uint32_t storedAnswer = 0;
+    try {
+        return walkFolder(folder, directoryPath.toUtf8().toStdString(), flags, walkFlags, storedAnswer);
+    } catch (const std::bad_alloc &) {
+        return VaultFileNoMemory;
+    }
+}
+
+VaultFileResult VaultZIPFile::walkFolder(const std::string &folder, const std::string &directory,
+                                         uint32_t flags, uint32_t walkFlags, uint32_t &storedAnswer)
+{
+    DIR *dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return VaultFileOK; // an unreadable folder adds nothing, like any unreadable item
+    struct DirCloser {
+        DIR *d;
+        ~DirCloser() { ::closedir(d); }
+    } closer{dir};
+    auto *asker = dynamic_cast<VaultZIPFileArchiveOverwriteDelegate *>(m_delegate);
+    const bool asking = (flags & VaultZIPFileAsk) && asker != nullptr;
+
+    while (dirent *item = ::readdir(dir)) {
+        const std::string name = item->d_name;
+        if (name == "." || name == "..")
+            continue;
+        const std::string itemPath = appendPathComponent(folder, name);
+        struct stat st {};
+        if (::lstat(itemPath.c_str(), &st) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode)) {
+            const std::string subPath = appendPathComponent(directory, name);
+            VaultFileResult result = createDirectoryEntry(subPath);
+            if (result != VaultFileOK && result != VaultFileEntryExists)
+                return result;
+            result = walkFolder(itemPath, subPath, flags, walkFlags, storedAnswer);
+            if (result != VaultFileOK)
+                return result;
+        } else if (S_ISREG(st.st_mode)) {
+            VaultFileResult result = addFileEntry(itemPath, directory, walkFlags, true);
+            if (result == VaultFileEntryExists && asking) {
+                if (!(storedAnswer & VaultZIPFileOverwriteRemember)) {
+                    storedAnswer = asker->vaultZIPFileArchiveWillOverwriteDestinationFile(
+                        QString::fromUtf8(appendPathComponent(directory, name)), this);
+                }
+                switch (storedAnswer & 0xFFFF) {
+                case VaultZIPFileOverwriteReplace:
+                    result = addFileEntry(itemPath, directory, walkFlags | VaultZIPFileReplace, true);
+                    break;
+                case VaultZIPFileOverwriteSkip:
+                    result = VaultFileOK;
+                    break;
+                case VaultZIPFileOverwriteCancel:
+                    result = VaultFileCancelled;
+                    break;
+                default:
+                    result = VaultFileEntryExists;
+                    break;
+                }
+            }
+            if (result != VaultFileOK)
+                return result;
+        }
+        // Symbolic links, devices, sockets and pipes are skipped.
+    }
+    return VaultFileOK;
+}
+
+VaultFileResult VaultZIPFile::extractAllFilesTo(const QString &destination, uint32_t flags)
+{
+    if (destination.isEmpty())
+        return VaultFileBadArgument;
+    if (m_archive == nullptr)
+        return VaultFileArchiveNotOpen;
+    const std::string dest = fsPath(destination);
+    FdCloser destFd(::open(dest.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (destFd.get() < 0)
+        return VaultFileDestinationFolderMissing;
+    const zip_int64_t count = zip_get_num_entries(m_archive, 0);
+    if (count < 0)
+        return VaultFileBadArgument;
+    const uint32_t entryCount = clampToUInt32(static_cast<uint64_t>(count));
+
+    auto *asker = dynamic_cast<VaultZIPFileExtractionOverwriteDelegate *>(m_delegate);
+    auto *reporter = dynamic_cast<VaultZIPFileExtractionProgressDelegate *>(m_delegate);
+    const bool asking = (flags & VaultZIPFileAsk) && asker != nullptr;
+    const bool reporting = (flags & VaultZIPFileReportProgress) && reporter != nullptr;
+    const uint32_t entryFlags =
+        (flags & VaultZIPFileAsk) ? flags & ~uint32_t(VaultZIPFileReplace | VaultZIPFileAsk) : flags;
+
+    std::vector<char> buffer;
+    try {
+        buffer.resize(kExtractBufferSize);
+    } catch (const std::bad_alloc &) {
+        return VaultFileNoMemory;
+    }
+    uint32_t storedAnswer = 0;
+    std::string outputPath;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        if (reporting && !reporter->vaultZIPFileExtractionDidMakeProgress(clampToUInt32(i), entryCount, this))
+            return VaultFileCancelled;
+        const auto index = static_cast<uint64_t>(i);
+        VaultFileResult result;
+        try {
+            result = extractEntry(index, destFd.get(), dest, entryFlags, buffer.data(), outputPath);
+            if (result == VaultFileDestinationExists && asking) {
+                if (!(storedAnswer & VaultZIPFileOverwriteRemember))
+                    storedAnswer = asker->vaultZIPFileExtractionWillOverwriteDestinationFile(
+                        displayPath(outputPath), this);
+                switch (storedAnswer & 0xFFFF) {
+                case VaultZIPFileOverwriteReplace:
+                    result = extractEntry(index, destFd.get(), dest, entryFlags | VaultZIPFileReplace,
+                                          buffer.data(), outputPath);
+                    break;
+                case VaultZIPFileOverwriteCancel:
+                    return VaultFileCancelled;
+                default:
+                    result = VaultFileOK; // skipped
+                    break;
+                }
+            }
+        } catch (const std::bad_alloc &) {
+            return VaultFileNoMemory;
+        }
+        if (result != VaultFileOK)
+            return result;
+    }
+    if (reporting && !reporter->vaultZIPFileExtractionDidMakeProgress(entryCount, entryCount, this))
+        return VaultFileCancelled;
+    return VaultFileOK;
+}
+
+VaultFileResult VaultZIPFile::extractEntry(uint64_t index, int destinationFd,
+                                           const std::string &destination, uint32_t flags,
+                                           char *buffer, std::string &outputPath)
+{
+    zip_stat_t st;
+    if (zip_stat_index(m_archive, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
+        return mappedError(zip_get_error(m_archive));
+    const std::string name = st.name;
+    if (name == "/")
+        return VaultFileOK;
+
+    // The path components below the destination; "." and empty ones name nothing.
+    std::vector<std::string> components;
+    size_t begin = 0;
+    while (begin <= name.size()) {
+        size_t end = name.find('/', begin);
+        if (end == std::string::npos)
+            end = name.size();
+        std::string part = name.substr(begin, end - begin);
+        if (part == "..")
+            return VaultFileOK; // never written: it would leave the destination
+        if (!part.empty() && part != ".")
+            components.push_back(std::move(part));
+        begin = end + 1;
+    }
+    const bool isDirectory = endsWithSeparator(name);
+    outputPath = destination + (endsWithSeparator(destination) ? "" : "/") + name;
+    if (components.empty())
+        return VaultFileOK;
+
+    // Walk down from the destination one folder at a time, making missing ones, and never
+    // through a symbolic link.
+    const size_t folders = components.size() - 1; // the last one is made below
+    FdCloser current;
+    int at = destinationFd;
+    for (size_t i = 0; i < folders; ++i) {
+        const char *part = components[i].c_str();
+        int fd = ::openat(at, part, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT) {
+            if (::mkdirat(at, part, 0777) != 0 && errno != EEXIST)
+                return VaultFileCannotCreateFolder;
+            fd = ::openat(at, part, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        }
+        if (fd < 0)
+            return (errno == ENOTDIR || errno == ELOOP) ? VaultFileDestinationFolderMissing
+                                                        : VaultFileCannotCreateFolder;
+        current.reset(fd);
+        at = fd;
+    }
+    const char *last = components.back().c_str();
+    struct stat existing {};
+    const bool exists = ::fstatat(at, last, &existing, AT_SYMLINK_NOFOLLOW) == 0;
+
+    if (isDirectory) {
+        if (::mkdirat(at, last, 0777) != 0 && !exists
+            && ::fstatat(at, last, &existing, AT_SYMLINK_NOFOLLOW) != 0)
+            return VaultFileCannotCreateFolder;
+        return VaultFileOK;
+    }
+
+    if (exists && !(flags & VaultZIPFileReplace))
+        return VaultFileDestinationExists;
+    zip_file_t *entry = zip_fopen_index(m_archive, index, 0);
+    if (entry == nullptr)
+        return mappedError(zip_get_error(m_archive));
+    struct EntryCloser {
+        zip_file_t *f;
+        ~EntryCloser() { zip_fclose(f); }
+    } entryCloser{entry};
+    // An overwrite replaces the old item: a symbolic link there is removed, never followed.
+    if (exists && !S_ISDIR(existing.st_mode))
+        ::unlinkat(at, last, 0);
+    FdCloser out(::openat(at, last, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (out.get() < 0)
+        return VaultFileCannotCreateOutput;
+
+    VaultFileResult result = VaultFileOK;
+    for (;;) {
+        const zip_int64_t n = zip_fread(entry, buffer, kExtractBufferSize);
+        if (n < 0) {
+            result = VaultFileReadError; // a damaged entry, e.g. a CRC mismatch
+            break;
+        }
+        if (n == 0)
+            break;
+        if (!writeAll(out.get(), buffer, static_cast<size_t>(n))) {
+            result = VaultFileWriteError;
+            break;
+        }
+    }
+    const int fd = out.get();
+    const bool closed = ::close(fd) == 0;
+    out.release();
+    if (result == VaultFileOK && !closed)
+        result = VaultFileWriteError;
+    if (result != VaultFileOK)
+        ::unlinkat(at, last, 0); // no partial file stays behind
+    return result;
+}
