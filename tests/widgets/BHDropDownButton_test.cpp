@@ -1,37 +1,12 @@
 #include "support/QtTestMain.h"
 
 #include "widgets/BHDropDownButton.h"
+#include "widgets/PopUpTestDriver.h"
 
 #include <QMenu>
-#include <QTimer>
 #include <QtTest>
 
-#include <functional>
-
 namespace {
-
-// Runs once the pop-up is open: hands it to check, then picks the action named choice or
-// dismisses the list when choice is empty.
-void whenPopUpOpens(std::function<void(QMenu *)> check, QString choice)
-{
-    QTimer::singleShot(0, [check = std::move(check), choice] {
-        auto *popUp = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        QVERIFY(popUp);
-        check(popUp);
-        if (choice.isEmpty()) {
-            popUp->close();
-            return;
-        }
-        for (QAction *action : popUp->actions()) {
-            if (action->text() == choice) {
-                popUp->setActiveAction(action);
-                QTest::keyClick(popUp, Qt::Key_Return);
-                return;
-            }
-        }
-        QFAIL("no such item");
-    });
-}
 
 struct ButtonFixture
 {
@@ -41,6 +16,7 @@ struct ButtonFixture
     QAction *first;
     QAction *second;
     QStringList triggered;
+    bool exposed = false;
 
     ButtonFixture()
     {
@@ -54,7 +30,7 @@ struct ButtonFixture
             QObject::connect(action, &QAction::triggered,
                              [this, action] { triggered << action->text(); });
         window.show();
-        QTest::qWaitForWindowExposed(&window);
+        exposed = QTest::qWaitForWindowExposed(&window);
     }
 };
 
@@ -73,6 +49,7 @@ private slots:
 void BHDropDownButtonTest::pressShowsCopyAndRunsChoice()
 {
     ButtonFixture f;
+    QVERIFY(f.exposed);
     f.button->setMenu(&f.options);
     QStringList shown;
     bool titleItemHidden = false;
@@ -104,6 +81,7 @@ void BHDropDownButtonTest::pressShowsCopyAndRunsChoice()
 void BHDropDownButtonTest::dismissSendsNothingButAdvancesState()
 {
     ButtonFixture f;
+    QVERIFY(f.exposed);
     f.button->setMenu(&f.options);
     f.button->setCheckable(true);
     QSignalSpy clicked(f.button, &QAbstractButton::clicked);
@@ -126,6 +104,7 @@ void BHDropDownButtonTest::dismissSendsNothingButAdvancesState()
 void BHDropDownButtonTest::validationRunsBeforeTheListShows()
 {
     ButtonFixture f;
+    QVERIFY(f.exposed);
     f.button->setMenu(&f.options);
     QObject::connect(&f.options, &QMenu::aboutToShow, [&] {
         f.first->setText(QStringLiteral("Sort by Date"));
@@ -146,6 +125,7 @@ void BHDropDownButtonTest::validationRunsBeforeTheListShows()
 void BHDropDownButtonTest::disabledOrMenulessPressShowsNothing()
 {
     ButtonFixture f;
+    QVERIFY(f.exposed);
     // No menu: nothing pops up (a pop-up would block this test), nothing is sent.
     QTest::mousePress(f.button, Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(f.button->popUpMenu(), nullptr);

@@ -1,0 +1,110 @@
+#include "widgets/HUDBlkTextFieldCB.h"
+
+#include <QAction>
+
+#include <algorithm>
+
+namespace {
+
+const HUDPlatedLineEdit::Style kStyle{1, QPoint(1, 1), -2, true};
+
+// An action's text as shown: "&&" is a literal "&", a single "&" marks the mnemonic.
+QString withoutMnemonic(const QString &text)
+{
+    QString plain;
+    plain.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size())
+            ++i;
+        else if (text[i] == u'&')
+            continue;
+        plain += text[i];
+    }
+    return plain;
+}
+
+QString asMenuText(QString title)
+{
+    return title.replace(u'&', QStringLiteral("&&"));
+}
+
+} // namespace
+
+HUDBlkTextFieldCB::HUDBlkTextFieldCB(QWidget *parent)
+    : HUDPlatedLineEdit(parent, kStyle)
+{
+}
+
+HUDBlkTextFieldCB::HUDBlkTextFieldCB(const QRect &frame, QWidget *parent)
+    : HUDPlatedLineEdit(parent, kStyle)
+{
+    setGeometry(frame);
+    awakeFromNib();
+}
+
+HUDBackgroundView *HUDBlkTextFieldCB::makePlate(const QRect &plateFrame)
+{
+    auto *plate = new HUDBlkTextFieldCBBgView(plateFrame);
+    plate->setDelegate(this);
+    return plate;
+}
+
+int HUDBlkTextFieldCB::widthReduction() const
+{
+    return int(HUDBlkTextFieldCBBgView::arrowBtnWidth());
+}
+
+QStringList HUDBlkTextFieldCB::popUpTitles() const
+{
+    QStringList titles;
+    if (!_menu)
+        return titles;
+    for (const QAction *action : _menu->actions())
+        if (!action->isSeparator())
+            titles.append(withoutMnemonic(action->text()));
+    std::sort(titles.begin(), titles.end(), [](const QString &a, const QString &b) {
+        return QString::compare(a, b, Qt::CaseSensitive) < 0;
+    });
+    titles.erase(std::unique(titles.begin(), titles.end()), titles.end());
+    return titles;
+}
+
+void HUDBlkTextFieldCB::deselectText()
+{
+    deselect();
+    setCursorPosition(int(text().size()));
+    update();
+}
+
+void HUDBlkTextFieldCB::hudBlkTextFieldCBBgViewArrowButtonClicked(HUDBlkTextFieldCBBgView *)
+{
+    const QString remembered = text();
+    if (!_menu)
+        return;
+    setFocus(Qt::PopupFocusReason);
+    deselectText();
+
+    QMenu popUp;
+    QAction *preselected = nullptr;
+    for (const QString &title : popUpTitles()) {
+        QAction *item = popUp.addAction(asMenuText(title));
+        item->setData(title);
+        if (title == remembered)
+            preselected = item;
+    }
+    popUp.setMinimumWidth(width());
+    if (preselected)
+        popUp.setActiveAction(preselected);
+
+    QPointer<HUDBlkTextFieldCB> self(this);
+    QAction *chosen = popUp.exec(mapToGlobal(QPoint(0, 0)), preselected);
+    if (!self)
+        return;
+    // Dismissed, the list keeps its preselected item.
+    if (!chosen)
+        chosen = preselected;
+    if (chosen)
+        setText(chosen->data().toString());
+    deselectText();
+    emit textEdited(text());
+}

@@ -1,0 +1,497 @@
+#include "support/PixelFixtures.h"
+#include "support/QtTestMain.h"
+
+#include "platform/gui/Image.h"
+#include "platform/gui/ViewCoordinates.h"
+#include "widgets/HUDBlkGlowingSecureTextField.h"
+#include "widgets/HUDBlkGlowingSecureTextFieldBgView.h"
+#include "widgets/HUDBlkGlowingTextField.h"
+#include "widgets/HUDBlkGlowingTextFieldBgView.h"
+#include "widgets/HUDBlkTextField.h"
+#include "widgets/HUDBlkTextFieldBgView.h"
+#include "widgets/HUDBlkTextFieldCB.h"
+#include "widgets/HUDBlkTextFieldCBBgView.h"
+#include "widgets/PopUpTestDriver.h"
+
+#include "ui_HUDTextFieldsForm.h"
+
+#include <QHBoxLayout>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+const QString kArrow = QStringLiteral("hudCBArrowBtn.png");
+const int kArrowWidth = 18;
+
+// A rect given in a plate's bottom-left coordinates, in Qt's.
+QRect fromBottomLeft(int plateHeight, int x, int y, int w, int h)
+{
+    return ViewCoordinates::unflipped(plateHeight).rect(QRectF(x, y, w, h)).toRect();
+}
+
+// A field of the four kinds, made in code.
+std::unique_ptr<QWidget> makeField(const QString &kind, const QRect &frame, QWidget *parent)
+{
+    if (kind == "plain")
+        return std::make_unique<HUDBlkTextField>(frame, parent);
+    if (kind == "combo")
+        return std::make_unique<HUDBlkTextFieldCB>(frame, parent);
+    if (kind == "glowing")
+        return std::make_unique<HUDBlkGlowingTextField>(frame, parent);
+    return std::make_unique<HUDBlkGlowingSecureTextField>(frame, parent);
+}
+
+HUDPlatedControl *plated(QWidget *field)
+{
+    return dynamic_cast<HUDPlatedControl *>(field);
+}
+
+QColor over(const QColor &src, const QColor &dst)
+{
+    const float a = src.alphaF();
+    return QColor::fromRgbF(src.redF() * a + dst.redF() * (1 - a),
+                            src.greenF() * a + dst.greenF() * (1 - a),
+                            src.blueF() * a + dst.blueF() * (1 - a));
+}
+
+QImage renderPlate(QWidget *plate, const QColor &background)
+{
+    QImage image = PixelFixtures::solid(plate->width(), plate->height(), background);
+    plate->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+struct ComboFixture
+{
+    QWidget window;
+    HUDBlkTextFieldCB *field;
+    HUDBlkTextFieldCBBgView *plate;
+    QMenu menu;
+    QLineEdit *other;
+    bool active = false;
+
+    explicit ComboFixture(const QStringList &titles)
+    {
+        window.resize(300, 100);
+        other = new QLineEdit(&window);
+        other->setGeometry(10, 60, 100, 22);
+        field = new HUDBlkTextFieldCB(QRect(20, 30, 200, 22), &window);
+        plate = static_cast<HUDBlkTextFieldCBBgView *>(field->backgroundView());
+        for (const QString &title : titles)
+            menu.addAction(title);
+        field->setMenu(&menu);
+        window.show();
+        window.activateWindow();
+        active = QTest::qWaitForWindowActive(&window);
+        other->setFocus();
+        plate->grab(); // the arrow's rect exists from the first draw on
+    }
+
+    QPoint arrowPoint() const { return QPoint(plate->width() - kArrowWidth / 2, 12); }
+};
+
+} // namespace
+
+class HUDTextFieldsTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void setUpInCode_data();
+    void setUpInCode();
+    void setUpFromInterfaceFile();
+    void setUpWithoutParent();
+    void setUpInLayout();
+    void resizingThePlate_data();
+    void resizingThePlate();
+    void movingTheFieldAloneSnapsBack();
+    void hideAndMoveWithPlate();
+    void glowRectAndChildren();
+    void comboPopUpOrderAndPreselection();
+    void comboPopUpDismissedStillNotifies();
+    void comboWithoutMenuIgnoresArrow();
+    void comboClicksOffTheArrow();
+    void comboWithoutArrowImage();
+    void platePixels();
+    void comboPlatePixels();
+    void glowPixels();
+};
+
+void HUDTextFieldsTest::init()
+{
+    Image::setNamedImage(kArrow, PixelFixtures::solid(kArrowWidth, 24, Qt::green));
+}
+
+void HUDTextFieldsTest::cleanup()
+{
+    Image::setNamedImage(kArrow, QImage());
+}
+
+void HUDTextFieldsTest::setUpInCode_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QRect>("plate");
+    QTest::addColumn<QRect>("field");
+    // Field frame (20, 30, 200, 22) in its parent. Plates grow by d on every side; the field's
+    // place inside is the plate's bottom-left (1, 1, w, h - 2) or (10, 10, w, h).
+    QTest::newRow("plain") << "plain" << QRect(19, 29, 202, 24) << fromBottomLeft(24, 1, 1, 200, 20);
+    QTest::newRow("combo") << "combo" << QRect(19, 29, 202, 24)
+                           << fromBottomLeft(24, 1, 1, 200 - kArrowWidth, 20);
+    QTest::newRow("glowing") << "glowing" << QRect(10, 20, 220, 42)
+                             << fromBottomLeft(42, 10, 10, 200, 22);
+    QTest::newRow("secure") << "secure" << QRect(10, 20, 220, 42)
+                            << fromBottomLeft(42, 10, 10, 200, 22);
+}
+
+void HUDTextFieldsTest::setUpInCode()
+{
+    QFETCH(QString, kind);
+    QFETCH(QRect, plate);
+    QFETCH(QRect, field);
+    QWidget parent;
+    parent.resize(300, 100);
+    const auto made = makeField(kind, QRect(20, 30, 200, 22), &parent);
+    QWidget *control = made.get();
+    HUDBackgroundView *bg = plated(control)->backgroundView();
+    QVERIFY(bg);
+    QCOMPARE(bg->parentWidget(), &parent);
+    QCOMPARE(control->parentWidget(), bg);
+    QCOMPARE(bg->geometry(), plate);
+    QCOMPARE(control->geometry(), field);
+    // 1 below, 1 left, 3 above for the d = 1 plates.
+    if (kind == "plain")
+        QCOMPARE(field, QRect(1, 3, 200, 20));
+    auto *edit = qobject_cast<QLineEdit *>(control);
+    QVERIFY(!edit->hasFrame());
+    QCOMPARE(edit->palette().color(QPalette::Base).alpha(), 0);
+    const bool white = kind == "plain" || kind == "combo";
+    QCOMPARE(edit->palette().color(QPalette::Text) == QColor(Qt::white), white);
+    QCOMPARE(edit->echoMode(), kind == "secure" ? QLineEdit::Password : QLineEdit::Normal);
+}
+
+void HUDTextFieldsTest::setUpFromInterfaceFile()
+{
+    QWidget form;
+    Ui::HUDTextFieldsForm ui;
+    ui.setupUi(&form);
+    // Before the set-up pass the fields sit where the file put them.
+    QCOMPARE(ui.titleField->parentWidget(), &form);
+    QVERIFY(!ui.titleField->isSetUp());
+    HUDPlatedControl::awakeAllFromNib(&form);
+
+    struct Case { const char *name; QRect plate; QRect field; };
+    const Case cases[] = {
+        {"titleField", QRect(19, 29, 202, 24), QRect(1, 3, 200, 20)},
+        {"bankField", QRect(19, 69, 202, 24), QRect(1, 3, 200 - kArrowWidth, 20)},
+        {"nameField", QRect(10, 110, 220, 42), QRect(10, 10, 200, 22)},
+        {"passwordField", QRect(10, 170, 220, 42), QRect(10, 10, 200, 22)},
+    };
+    for (const Case &c : cases) {
+        auto *field = form.findChild<QLineEdit *>(QLatin1String(c.name));
+        QVERIFY2(field, c.name);
+        HUDBackgroundView *plate = plated(field)->backgroundView();
+        QVERIFY2(plate && plate->parentWidget() == &form, c.name);
+        QCOMPARE(field->parentWidget(), plate);
+        QCOMPARE(plate->geometry(), c.plate);
+        QCOMPARE(field->geometry(), c.field);
+    }
+    QVERIFY(qobject_cast<HUDBlkTextFieldCBBgView *>(ui.bankField->backgroundView()));
+    QVERIFY(qobject_cast<HUDBlkGlowingSecureTextFieldBgView *>(ui.passwordField->backgroundView()));
+    QCOMPARE(ui.passwordField->echoMode(), QLineEdit::Password);
+
+    // A field the file hides stays hidden, and its plate with it.
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(!ui.hiddenField->backgroundView()->isVisible());
+    QVERIFY(ui.titleField->isVisible());
+
+    // A second pass sets nothing up again.
+    HUDBackgroundView *plate = ui.titleField->backgroundView();
+    HUDPlatedControl::awakeAllFromNib(&form);
+    QCOMPARE(ui.titleField->backgroundView(), plate);
+    QCOMPARE(plate->parentWidget(), &form);
+    QCOMPARE(form.findChildren<HUDBlkTextFieldBgView *>().size(), 2);
+}
+
+void HUDTextFieldsTest::setUpWithoutParent()
+{
+    HUDBlkTextField field(QRect(20, 30, 200, 22), nullptr);
+    std::unique_ptr<HUDBackgroundView> plate(field.backgroundView());
+    field.setParent(nullptr); // the test owns both
+    QVERIFY(plate);
+    QCOMPARE(plate->parentWidget(), nullptr);
+    QCOMPARE(plate->geometry(), QRect(19, 29, 202, 24));
+    QVERIFY(!plate->isVisible());
+}
+
+void HUDTextFieldsTest::setUpInLayout()
+{
+    QWidget window;
+    auto *layout = new QHBoxLayout(&window);
+    auto *field = new HUDBlkTextField(&window);
+    field->setObjectName(QStringLiteral("layoutField"));
+    auto *neighbour = new QLineEdit(&window);
+    layout->addWidget(field);
+    layout->addWidget(neighbour);
+    HUDPlatedControl::awakeAllFromNib(&window);
+    HUDBackgroundView *plate = field->backgroundView();
+    QCOMPARE(layout->indexOf(plate), 0);
+    QCOMPARE(layout->indexOf(field), -1);
+    QCOMPARE(layout->indexOf(neighbour), 1);
+    QCOMPARE(plate->sizePolicy(), field->sizePolicy());
+    // The plate asks for the field's size plus its own margins.
+    QCOMPARE(plate->sizeHint(), field->sizeHint() + QSize(2, 4));
+}
+
+void HUDTextFieldsTest::resizingThePlate_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QSize>("newPlate");
+    QTest::newRow("plain wider") << "plain" << QSize(302, 24);
+    QTest::newRow("plain taller") << "plain" << QSize(202, 34);
+    QTest::newRow("plain narrower") << "plain" << QSize(102, 24);
+    QTest::newRow("combo wider") << "combo" << QSize(402, 30);
+    QTest::newRow("glowing wider") << "glowing" << QSize(320, 42);
+    QTest::newRow("secure both") << "secure" << QSize(260, 60);
+}
+
+void HUDTextFieldsTest::resizingThePlate()
+{
+    QFETCH(QString, kind);
+    QFETCH(QSize, newPlate);
+    QWidget parent;
+    parent.resize(500, 200);
+    const auto made = makeField(kind, QRect(20, 30, 200, 22), &parent);
+    QWidget *control = made.get();
+    HUDBackgroundView *plate = plated(control)->backgroundView();
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    const QSize oldPlate = plate->size();
+    const QSize oldField = control->size();
+    plate->resize(newPlate);
+    // Every part is flexible: the field's size grows by its share of the change, then the field
+    // goes back to its origin, (1, 1) or (10, 10) from the plate's bottom-left corner.
+    const auto share = [](int part, int oldTotal, int newTotal) {
+        return int(std::lround(part + double(newTotal - oldTotal) * part / oldTotal));
+    };
+    const int w = share(oldField.width(), oldPlate.width(), newPlate.width());
+    const int h = share(oldField.height(), oldPlate.height(), newPlate.height());
+    const int origin = kind == "plain" || kind == "combo" ? 1 : 10;
+    QCOMPARE(control->geometry(), fromBottomLeft(newPlate.height(), origin, origin, w, h));
+}
+
+void HUDTextFieldsTest::movingTheFieldAloneSnapsBack()
+{
+    QWidget parent;
+    parent.resize(300, 100);
+    HUDBlkTextField *field = new HUDBlkTextField(QRect(20, 30, 200, 22), &parent);
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    field->move(7, 9);
+    QCOMPARE(field->geometry(), QRect(1, 3, 200, 20));
+    field->resize(150, 10); // a new size keeps the bottom-left origin
+    QCOMPARE(field->geometry(), fromBottomLeft(24, 1, 1, 150, 10));
+}
+
+void HUDTextFieldsTest::hideAndMoveWithPlate()
+{
+    QWidget parent;
+    parent.resize(400, 200);
+    auto *field = new HUDBlkGlowingTextField(QRect(20, 30, 200, 22), &parent);
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    HUDBackgroundView *plate = field->backgroundView();
+
+    field->setVisibleWithPlate(false);
+    QVERIFY(!plate->isVisible());
+    QVERIFY(!field->isVisible());
+    field->setVisibleWithPlate(true);
+    QVERIFY(plate->isVisible());
+    QVERIFY(field->isVisible());
+
+    field->setGeometryWithPlate(QRect(50, 60, 120, 22));
+    QCOMPARE(plate->geometry(), QRect(40, 50, 140, 42));
+    QCOMPARE(field->geometry(), QRect(10, 10, 120, 22));
+    // Larger, while hidden: still exact, and the plate's later layout starts from it.
+    field->setVisibleWithPlate(false);
+    field->setGeometryWithPlate(QRect(0, 0, 300, 30));
+    QCOMPARE(plate->geometry(), QRect(-10, -10, 320, 50));
+    QCOMPARE(field->geometry(), QRect(10, 10, 300, 30));
+    field->setVisibleWithPlate(true);
+    QCOMPARE(field->geometry(), QRect(10, 10, 300, 30));
+}
+
+void HUDTextFieldsTest::glowRectAndChildren()
+{
+    QWidget parent;
+    parent.resize(300, 100);
+    auto *field = new HUDBlkGlowingTextField(QRect(20, 30, 200, 22), &parent);
+    auto *plate = static_cast<HUDBlkGlowingTextFieldBgView *>(field->backgroundView());
+    QCOMPARE(plate->glowRect(), QRectF(9, 11, 202, 24));
+    new QWidget(plate);
+    QCOMPARE(plate->glowRect(), QRectF());
+    HUDBlkGlowingTextFieldBgView empty(QRect(0, 0, 50, 40));
+    QCOMPARE(empty.glowRect(), QRectF());
+    const QImage image = renderPlate(&empty, Qt::black);
+    TL_COMPARE_PIXEL(image, 25, 20, QColor(Qt::black));
+}
+
+void HUDTextFieldsTest::comboPopUpOrderAndPreselection()
+{
+    ComboFixture f({"beta", "Alpha", "alpha", "beta", "Tom && Jerry"});
+    QVERIFY(f.active);
+    f.field->setText(QStringLiteral("alpha"));
+    QSignalSpy edited(f.field, &QLineEdit::textEdited);
+    QStringList shown;
+    QString preselected;
+    bool focused = false;
+    whenPopUpOpens(
+        [&](QMenu *popUp) {
+            for (QAction *action : popUp->actions())
+                shown << action->data().toString();
+            preselected = popUp->activeAction() ? popUp->activeAction()->data().toString() : QString();
+            focused = f.field->hasFocus();
+        },
+        QStringLiteral("Tom && Jerry"));
+    QTest::mouseClick(f.plate, Qt::LeftButton, {}, f.arrowPoint());
+    QCOMPARE(shown, (QStringList{"Alpha", "Tom & Jerry", "alpha", "beta"}));
+    QCOMPARE(preselected, QStringLiteral("alpha"));
+    QVERIFY(focused);
+    QCOMPARE(f.field->text(), QStringLiteral("Tom & Jerry"));
+    QCOMPARE(f.field->cursorPosition(), int(f.field->text().size()));
+    QVERIFY(!f.field->hasSelectedText());
+    QCOMPARE(edited.count(), 1);
+    QCOMPARE(edited.front().front().toString(), QStringLiteral("Tom & Jerry"));
+    // The menu itself is left as it was.
+    QCOMPARE(f.menu.actions().size(), 5);
+}
+
+void HUDTextFieldsTest::comboPopUpDismissedStillNotifies()
+{
+    ComboFixture f({"one", "two"});
+    QVERIFY(f.active);
+    for (const QString &text : {QStringLiteral("two"), QStringLiteral("typed")}) {
+        f.field->setText(text);
+        QSignalSpy edited(f.field, &QLineEdit::textEdited);
+        QString preselected = QStringLiteral("unset");
+        whenPopUpOpens(
+            [&](QMenu *popUp) {
+                preselected = popUp->activeAction() ? popUp->activeAction()->text() : QString();
+            },
+            QString());
+        QTest::mouseClick(f.plate, Qt::LeftButton, {}, f.arrowPoint());
+        QCOMPARE(preselected, text == "two" ? text : QString());
+        QCOMPARE(f.field->text(), text);
+        QCOMPARE(edited.count(), 1);
+    }
+}
+
+void HUDTextFieldsTest::comboWithoutMenuIgnoresArrow()
+{
+    ComboFixture f({});
+    QVERIFY(f.active);
+    f.field->setMenu(nullptr);
+    QSignalSpy edited(f.field, &QLineEdit::textEdited);
+    QTest::mouseClick(f.plate, Qt::LeftButton, {}, f.arrowPoint());
+    QVERIFY(!f.field->hasFocus());
+    QCOMPARE(edited.count(), 0);
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+}
+
+void HUDTextFieldsTest::comboClicksOffTheArrow()
+{
+    ComboFixture f({"one"});
+    QVERIFY(f.active);
+    QSignalSpy edited(f.field, &QLineEdit::textEdited);
+    // Left of the arrow, on the plate's margin: swallowed, nothing pops up.
+    QTest::mouseClick(f.plate, Qt::LeftButton, {}, QPoint(f.plate->width() - kArrowWidth - 1, 1));
+    QCOMPARE(edited.count(), 0);
+    QVERIFY(!f.field->hasFocus());
+
+    // Before its first draw the plate knows no arrow.
+    QWidget window;
+    window.resize(300, 100);
+    auto *undrawn = new HUDBlkTextFieldCB(QRect(20, 30, 200, 22), &window);
+    QMenu menu;
+    menu.addAction(QStringLiteral("one"));
+    undrawn->setMenu(&menu);
+    auto *plate = static_cast<HUDBlkTextFieldCBBgView *>(undrawn->backgroundView());
+    QCOMPARE(plate->arrowButtonRect(), QRectF());
+    QSignalSpy undrawnEdited(undrawn, &QLineEdit::textEdited);
+    QTest::mouseClick(plate, Qt::LeftButton, {}, f.arrowPoint());
+    QCOMPARE(undrawnEdited.count(), 0);
+}
+
+void HUDTextFieldsTest::comboWithoutArrowImage()
+{
+    Image::setNamedImage(kArrow, QImage());
+    Image::setNamedImage(kArrow, PixelFixtures::solid(0, 0, Qt::green)); // no such image
+    QCOMPARE(HUDBlkTextFieldCBBgView::arrowBtnWidth(), 0u);
+    QWidget window;
+    window.resize(300, 100);
+    auto *field = new HUDBlkTextFieldCB(QRect(20, 30, 200, 22), &window);
+    QCOMPARE(field->geometry(), QRect(1, 3, 200, 20));
+    auto *plate = static_cast<HUDBlkTextFieldCBBgView *>(field->backgroundView());
+    QMenu menu;
+    menu.addAction(QStringLiteral("one"));
+    field->setMenu(&menu);
+    const QImage image = renderPlate(plate, Qt::black);
+    QCOMPARE(plate->arrowButtonRect().width(), 0.0);
+    QSignalSpy edited(field, &QLineEdit::textEdited);
+    QTest::mouseClick(plate, Qt::LeftButton, {}, QPoint(plate->width() - 1, 12));
+    QCOMPARE(edited.count(), 0);
+    QVERIFY(qGreen(image.pixel(plate->width() - 3, 12)) < 10);
+}
+
+void HUDTextFieldsTest::platePixels()
+{
+    HUDBlkTextFieldBgView plate(QRect(0, 0, 40, 24));
+    const QColor background(200, 40, 10);
+    const QImage image = renderPlate(&plate, background);
+    const QColor fill = over(QColor::fromRgbF(0, 0, 0, 0.35f), background);
+    TL_COMPARE_PIXEL(image, 20, 12, fill);
+    TL_COMPARE_PIXEL(image, 0, 12, fill);   // straight sides run edge to edge
+    TL_COMPARE_PIXEL(image, 20, 23, fill);
+    TL_COMPARE_PIXEL(image, 0, 0, background); // rounded corners (radius 5)
+    TL_COMPARE_PIXEL(image, 39, 23, background);
+}
+
+void HUDTextFieldsTest::comboPlatePixels()
+{
+    HUDBlkTextFieldCBBgView plate(QRect(0, 0, 60, 24));
+    const QColor background(200, 40, 10);
+    const QImage image = renderPlate(&plate, background);
+    // The arrow at the right end, the plate's fill elsewhere.
+    TL_COMPARE_PIXEL(image, 60 - kArrowWidth, 12, QColor(Qt::green));
+    TL_COMPARE_PIXEL(image, 59, 0, QColor(Qt::green));
+    TL_COMPARE_PIXEL(image, 60 - kArrowWidth - 1, 12, over(QColor::fromRgbF(0, 0, 0, 0.35f), background));
+    QCOMPARE(plate.arrowButtonRect(), QRectF(60 - kArrowWidth, 0, kArrowWidth, 24));
+}
+
+void HUDTextFieldsTest::glowPixels()
+{
+    QWidget parent;
+    parent.resize(300, 100);
+    auto *field = new HUDBlkGlowingTextField(QRect(20, 30, 200, 22), &parent);
+    field->setText(QString());
+    HUDBackgroundView *plate = field->backgroundView();
+    const QImage image = renderPlate(plate, Qt::black);
+    // Inside the glow rect (Qt rows 7..30): white at 0.5 over the halo; a faint halo outside it,
+    // fading towards the plate's edges.
+    const int inside = qRed(image.pixel(110, 20));
+    QVERIFY(inside >= 128 && inside <= 200);
+    const int near = qRed(image.pixel(110, 4)); // 3 pixels above the glow rect
+    const int far = qRed(image.pixel(110, 0));
+    QVERIFY(near > 0 && near < inside);
+    QVERIFY(far < near);
+    // The glow reaches 3 pixels above the field and stops 1 above its bottom: symmetric
+    // rows around the rect's middle are equally bright.
+    QCOMPARE(qRed(image.pixel(110, 7 - 2)), qRed(image.pixel(110, 30 + 2)));
+}
+
+TL_QTEST_MAIN(HUDTextFieldsTest)
+#include "HUDTextFields_test.moc"
