@@ -45,6 +45,13 @@ public:
     const VaultBytes &outputStream() const { return _outputStream; }
     // Wipes and frees the output (for callers done with decrypted bytes).
     void clearOutputStream() { burnAndRelease(_outputStream); }
+    // Moves the output out, leaving it empty: the caller then owns (and wipes) the bytes.
+    VaultBytes takeOutputStream()
+    {
+        VaultBytes taken;
+        taken.swap(_outputStream);
+        return taken;
+    }
 
     void setDelegate(VaultCryptoDelegate *delegate) { _delegate = delegate; }
     VaultCryptoDelegate *delegate() const { return _delegate; }
