@@ -1,0 +1,295 @@
+#include "vault/VaultCrypto.h"
+#include "vault/VaultFileCrypto.h"
+#include "vault/VaultZIPFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+
+#include <stdexcept>
+#include <sys/stat.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+QByteArray patternBytes(int size, int seed)
+{
+    QByteArray data(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        data[i] = static_cast<char>((i * 31 + seed * 7 + (i >> 8)) & 0xFF);
+    return data;
+}
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(f.write(data), data.size());
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+unsigned modeOf(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : ~0u;
+}
+
+std::vector<uint8_t> keyBytes(uint8_t seed)
+{
+    std::vector<uint8_t> key(32);
+    for (size_t i = 0; i < key.size(); ++i)
+        key[i] = static_cast<uint8_t>(seed + i * 3);
+    return key;
+}
+
+// AES-256 of each block on its own, by OpenSSL: what a container's data must be.
+QByteArray referenceECB(const std::vector<uint8_t> &key, QByteArray plain)
+{
+    plain.append(QByteArray((16 - plain.size() % 16) % 16, '\0'));
+    QByteArray out(plain.size(), '\0');
+    EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
+    EVP_EncryptInit_ex(ctx, EVP_aes_256_ecb(), nullptr, key.data(), nullptr);
+    EVP_CIPHER_CTX_set_padding(ctx, 0);
+    int len = 0;
+    EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char *>(out.data()), &len,
+                      reinterpret_cast<const unsigned char *>(plain.constData()), plain.size());
+    EVP_CIPHER_CTX_free(ctx);
+    return out;
+}
+
+QByteArray header(uint64_t plainSize, const char *signature = "cEav")
+{
+    QByteArray h(signature, 4);
+    for (int i = 0; i < 8; ++i)
+        h.append(static_cast<char>(plainSize >> (8 * i)));
+    return h;
+}
+
+class Reporter : public VaultFileCryptoDelegate,
+                 public VaultFileEncryptionProgressDelegate,
+                 public VaultFileDecryptionProgressDelegate
+{
+public:
+    std::vector<std::pair<uint64_t, uint64_t>> encrypted, decrypted;
+    int stopAt = -1; // answer NO to this report
+    bool fileEncryptionMadeProgress(VaultFileCrypto *, uint64_t pos, uint64_t size) override
+    {
+        encrypted.emplace_back(pos, size);
+        return static_cast<int>(encrypted.size()) - 1 != stopAt;
+    }
+    bool fileDecryptionMadeProgress(VaultFileCrypto *, uint64_t pos, uint64_t size) override
+    {
+        decrypted.emplace_back(pos, size);
+        return static_cast<int>(decrypted.size()) - 1 != stopAt;
+    }
+};
+
+class SilentDelegate : public VaultFileCryptoDelegate
+{
+};
+
+class FileCryptoTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    std::vector<uint8_t> key = keyBytes(1);
+    VaultCrypto crypto{0, key.data(), 32};
+    QString at(const QString &name) const { return dir.path() + "/" + name; }
+};
+
+} // namespace
+
+TEST_F(FileCryptoTest, ContainersHaveTheHeaderAndEncryptedBlocksAndDecryptExactly)
+{
+    struct Case {
+        int size;
+        int containerSize;
+        std::vector<std::pair<uint64_t, uint64_t>> reports;
+    };
+    const std::vector<Case> cases = {
+        {0, 12, {}},
+        {1, 28, {{16, 16}}},
+        {4, 28, {{16, 16}}},
+        {5, 28, {{16, 32}}},
+        {16, 28, {{16, 32}}},
+        {17, 44, {{32, 32}}},
+        {16385, 12 + 1025 * 16, {{16384, 16400}, {16400, 16400}}}, // chunks of 1024 and 1 block
+        {40000, 12 + 2500 * 16, {{16384, 40016}, {32768, 40016}, {40000, 40016}}},
+    };
+    for (const auto &c : cases) {
+        const QByteArray plain = patternBytes(c.size, c.size);
+        const QString name = QString::number(c.size);
+        writeFile(at(name), plain);
+        Reporter reporter;
+        VaultFileCrypto files(&crypto);
+        files.setDelegate(&reporter);
+        ASSERT_EQ(files.encryptFile(at(name), at(name + ".box"), VaultFileCryptoReportProgress), 0);
+        const QByteArray container = readFile(at(name + ".box"));
+        EXPECT_EQ(container.size(), c.containerSize) << c.size;
+        EXPECT_EQ(container.left(12), header(static_cast<uint64_t>(c.size))) << c.size;
+        EXPECT_EQ(container.mid(12), referenceECB(key, plain)) << c.size;
+        EXPECT_EQ(reporter.encrypted, c.reports) << c.size;
+        EXPECT_EQ(modeOf(at(name + ".box")), 0600u);
+
+        ASSERT_EQ(files.decryptFile(at(name + ".box"), at(name + ".plain"), VaultFileCryptoReportProgress), 0);
+        EXPECT_EQ(readFile(at(name + ".plain")), plain) << c.size;
+        EXPECT_EQ(modeOf(at(name + ".plain")), 0600u);
+        if (c.size > 0) {
+            EXPECT_EQ(reporter.decrypted.back(), std::make_pair(uint64_t(c.size), uint64_t(c.size)));
+        } else {
+            EXPECT_TRUE(reporter.decrypted.empty());
+        }
+    }
+}
+
+TEST_F(FileCryptoTest, EqualPlainBlocksGiveEqualEncryptedBlocks)
+{
+    const QByteArray block = patternBytes(16, 9);
+    writeFile(at("twice"), block + block + patternBytes(16, 10));
+    VaultFileCrypto files(&crypto);
+    ASSERT_EQ(files.encryptFile(at("twice"), at("twice.box"), 0), 0);
+    const QByteArray data = readFile(at("twice.box")).mid(12);
+    ASSERT_EQ(data.size(), 48);
+    EXPECT_EQ(data.mid(0, 16), data.mid(16, 16));
+    EXPECT_NE(data.mid(0, 16), data.mid(32, 16));
+    EXPECT_NE(data.mid(0, 16), block);
+}
+
+TEST_F(FileCryptoTest, DamagedOrForeignContainersAreRefused)
+{
+    VaultFileCrypto files(&crypto);
+    writeFile(at("plain"), patternBytes(100, 1));
+    ASSERT_EQ(files.encryptFile(at("plain"), at("good.box"), 0), 0);
+    const QByteArray good = readFile(at("good.box")); // 12 + 7 blocks
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        int result;
+    };
+    const std::vector<Case> cases = {
+        {"not the signature", "PK\x03\x04" + good.mid(4), 21},
+        {"short signature", "cEa", 9},
+        {"7 bytes", "cEav\x01\x02\x03", 9},
+        {"header only, empty", header(0), 0},
+        {"data ends before the plain size", good.left(12 + 48), 9},
+        {"data ends inside a block", good.left(12 + 100), 9},
+        {"blocks after the plain size", good + good.mid(12, 32), 0},
+    };
+    for (const auto &c : cases) {
+        writeFile(at("case.box"), c.bytes);
+        QFile::remove(at("case.out"));
+        EXPECT_EQ(files.decryptFile(at("case.box"), at("case.out"), 0), c.result) << c.what;
+        EXPECT_TRUE(QFileInfo::exists(at("case.out"))) << c.what; // the output was made first
+    }
+    EXPECT_EQ(readFile(at("case.out")), patternBytes(100, 1)); // extra blocks were dropped
+    writeFile(at("case.box"), "PKxx" + good.mid(4));
+    QFile::remove(at("case.out"));
+    files.decryptFile(at("case.box"), at("case.out"), 0);
+    EXPECT_EQ(readFile(at("case.out")), QByteArray()); // nothing is written for a foreign file
+    // Data that stops short writes only what was decrypted from whole blocks.
+    writeFile(at("case.box"), good.left(12 + 100));
+    files.decryptFile(at("case.box"), at("case.out"), VaultFileCryptoOverwrite);
+    EXPECT_EQ(readFile(at("case.out")), patternBytes(96, 1).left(96));
+}
+
+TEST_F(FileCryptoTest, OutputsAndInputsAreCheckedInOrder)
+{
+    VaultFileCrypto files(&crypto);
+    writeFile(at("in"), "data");
+    writeFile(at("exists"), "keep");
+    ASSERT_TRUE(QDir().mkpath(at("folder")));
+    ASSERT_EQ(::chmod(QFile::encodeName(at("exists")).constData(), 0644), 0);
+    struct Case {
+        QString input, output;
+        uint32_t flags;
+        int result;
+    };
+    const std::vector<Case> cases = {
+        {QString(), at("o1"), 0, 1},
+        {at("in"), QString(), 0, 1},
+        {at("missing"), at("folder"), 0, 8}, // checked before anything is opened
+        {at("missing"), at("exists"), 0, 8},
+        {at("missing"), at("o2"), 0, 3},
+        {at("in"), at("no/such/folder/o3"), 0, 5},
+        {at("in"), at("folder"), VaultFileCryptoOverwrite, 5},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(files.encryptFile(c.input, c.output, c.flags), c.result) << c.output.toStdString();
+        EXPECT_EQ(files.decryptFile(c.input, c.output, c.flags), c.result) << c.output.toStdString();
+    }
+    EXPECT_EQ(readFile(at("exists")), "keep");
+    EXPECT_FALSE(QFileInfo::exists(at("o2")));
+    // With overwrite, an existing file is replaced and narrowed to 0600.
+    ASSERT_EQ(files.encryptFile(at("in"), at("exists"), VaultFileCryptoOverwrite), 0);
+    EXPECT_EQ(readFile(at("exists")).size(), 28);
+    EXPECT_EQ(modeOf(at("exists")), 0600u);
+    EXPECT_EQ(readFile(at("in")), "data"); // the input is never changed
+}
+
+TEST_F(FileCryptoTest, AStopAnswerEndsTheOperationAndSilentDelegatesHearNothing)
+{
+    writeFile(at("in"), patternBytes(40000, 3));
+    for (int stopAt = 0; stopAt < 3; ++stopAt) { // three chunks; a stop after the last counts too
+        Reporter reporter;
+        reporter.stopAt = stopAt;
+        VaultFileCrypto files(&crypto);
+        files.setDelegate(&reporter);
+        EXPECT_EQ(files.encryptFile(at("in"), at("out.box"), VaultFileCryptoOverwrite | VaultFileCryptoReportProgress), 20);
+        EXPECT_EQ(static_cast<int>(reporter.encrypted.size()), stopAt + 1);
+    }
+    VaultFileCrypto files(&crypto);
+    ASSERT_EQ(files.encryptFile(at("in"), at("good.box"), 0), 0);
+    Reporter reporter;
+    reporter.stopAt = 0;
+    files.setDelegate(&reporter);
+    EXPECT_EQ(files.decryptFile(at("good.box"), at("out"), VaultFileCryptoReportProgress), 20);
+    EXPECT_EQ(readFile(at("out")).size(), 16384); // what was written before the stop stays
+    // Without the flag, or with a delegate that takes no reports, the operation runs through.
+    EXPECT_EQ(files.decryptFile(at("good.box"), at("out2"), 0), 0);
+    SilentDelegate silent;
+    files.setDelegate(&silent);
+    EXPECT_EQ(files.decryptFile(at("good.box"), at("out3"), VaultFileCryptoReportProgress), 0);
+    EXPECT_EQ(readFile(at("out3")), patternBytes(40000, 3));
+}
+
+TEST_F(FileCryptoTest, AContainerOfAnotherKeyIsNoArchiveAfterDecryption)
+{
+    const QString archivePath = at("box.zip");
+    {
+        VaultZIPFile zip;
+        ASSERT_EQ(zip.createNew(archivePath), 0);
+        ASSERT_EQ(zip.createDirectoryInPath("/"), 0);
+        ASSERT_EQ(zip.closeWithResult(), 0);
+    }
+    VaultFileCrypto files(&crypto);
+    ASSERT_EQ(files.encryptFile(archivePath, at("box.container"), 0), 0);
+    const std::vector<uint8_t> otherKey = keyBytes(77);
+    VaultCrypto other(0, otherKey.data(), 32);
+    VaultFileCrypto wrong(&other);
+    ASSERT_EQ(wrong.decryptFile(at("box.container"), at("wrong.zip"), 0), 0); // no complaint here
+    VaultZIPFile zip;
+    const int opened = zip.openExisting(at("wrong.zip"));
+    EXPECT_TRUE(opened == 11 || opened == 12) << opened;
+    ASSERT_EQ(files.decryptFile(at("box.container"), at("right.zip"), 0), 0);
+    EXPECT_EQ(zip.openExisting(at("right.zip")), 0);
+}
+
+TEST(VaultFileCryptoMaking, ANullCipherObjectRaises)
+{
+    try {
+        VaultFileCrypto files(nullptr);
+        FAIL() << "no exception";
+    } catch (const std::invalid_argument &e) {
+        EXPECT_STREQ(e.what(), "crypto object cannot be nil");
+    }
+}
