@@ -24,10 +24,12 @@ QImage premultiplied(QImage image)
 
 void Image::setNamedImage(const QString &fileName, const QImage &image)
 {
-    if (image.isNull())
-        loadedImages().remove(fileName);
-    else
-        loadedImages().insert(fileName, premultiplied(image));
+    loadedImages().insert(fileName, premultiplied(image));
+}
+
+void Image::forgetNamedImage(const QString &fileName)
+{
+    loadedImages().remove(fileName);
 }
 
 Image Image::named(const QString &fileName)

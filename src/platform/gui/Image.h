@@ -26,9 +26,11 @@ public:
     // The resource :/images/<fileName> (exact name, extension included), or a null image.
     // Loaded images are kept for the run, as the program looks them up at every draw.
     static Image named(const QString &fileName);
-    // Makes `named(fileName)` answer `image` from now on (a null image: look the name up
-    // again). Tests give controls small fixture images this way.
+    // Makes `named(fileName)` answer `image` from now on (a null image: as if the file were
+    // missing). Tests give controls small fixture images this way.
     static void setNamedImage(const QString &fileName, const QImage &image);
+    // Undoes setNamedImage: the name is looked up among the resources again.
+    static void forgetNamedImage(const QString &fileName);
 
     bool isNull() const { return _image.isNull(); }
     // Size in points (device-independent: pixels divided by the device pixel ratio).

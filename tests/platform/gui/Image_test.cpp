@@ -145,6 +145,17 @@ private slots:
         QCOMPARE(Image::named(name).size(), QSizeF(5, 2));
         Image::setNamedImage(name, QImage());
         QVERIFY(Image::named(name).isNull());
+        Image::forgetNamedImage(name);
+        QVERIFY(Image::named(name).isNull());
+
+        // A real resource can be made missing, and comes back when forgotten.
+        const QString real = QStringLiteral("metal.png");
+        const QSizeF size = Image::named(real).size();
+        QVERIFY(!size.isEmpty());
+        Image::setNamedImage(real, QImage());
+        QVERIFY(Image::named(real).isNull());
+        Image::forgetNamedImage(real);
+        QCOMPARE(Image::named(real).size(), size);
     }
 
     // A 4 x 3 tile with a red top row and a green left column over blue, tiled over a 10 x 7
