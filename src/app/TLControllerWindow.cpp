@@ -1,0 +1,21 @@
+#include "app/TLControllerWindow.h"
+
+#include <QCloseEvent>
+
+TLControllerWindow::TLControllerWindow(QWidget *parent) : QDialog(parent) {}
+
+void TLControllerWindow::reject()
+{
+    if (shouldClose && !shouldClose())
+        return;
+    QDialog::reject();
+}
+
+void TLControllerWindow::closeEvent(QCloseEvent *event)
+{
+    if (shouldClose && !shouldClose()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
