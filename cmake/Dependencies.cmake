@@ -9,7 +9,7 @@ find_package(Threads REQUIRED)
 
 set(TL_QT_CORE_COMPONENTS Core)
 if(NOT TL_CORE_ONLY)
-  list(APPEND TL_QT_CORE_COMPONENTS Gui Widgets PrintSupport Svg SvgWidgets DBus Test)
+  list(APPEND TL_QT_CORE_COMPONENTS Gui Widgets Network PrintSupport Svg SvgWidgets DBus Test)
   find_package(benchmark REQUIRED)
 endif()
 find_package(Qt6 6.4 REQUIRED COMPONENTS ${TL_QT_CORE_COMPONENTS})

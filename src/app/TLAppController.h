@@ -1,0 +1,94 @@
+#pragma once
+
+#include "app/TLMainWindowController.h"
+#include "app/TLPreferencesSheetDelegate.h"
+#include "platform/core/Singleton.h"
+#include "platform/gui/QuitCoordinator.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class Timer;
+class TLAppControllerDelegate;
+class TLPreferencesSheetController;
+
+// The application controller: it owns the vault's lock state. It unlocks the vault through
+// the Enter Password window, turns three wrong passwords in a row into a lock-out of 300
+// seconds that outlives a restart ("le"), locks the vault on command or when the one-shot
+// lock timer runs out, keeps the modal-mode counter (a sheet is open while it is above 0)
+// and runs the application's side of the Preferences sheet and of a master-password change.
+// Main thread only.
+class TLAppController : public QObject,
+                        public Singleton<TLAppController>,
+                        public TLPreferencesSheetDelegate
+{
+    Q_OBJECT
+    friend Singleton<TLAppController>;
+
+public:
+    static TLAppController &getInstance() { return sharedInstance(); }
+
+    TLAppControllerDelegate *delegate() const { return _delegate; }
+    void setDelegate(TLAppControllerDelegate *delegate) { _delegate = delegate; }
+    TLMainWindowController *mainWindowController() const { return _mainWindowController.data(); }
+    // Also attaches the Preferences sheet to the main window.
+    void setMainWindowController(TLMainWindowController *controller);
+
+    // --- Lock state ---
+    // Locks the vault: in modal mode, or while a master-password change runs, only restarts
+    // the lock timer. Otherwise stops the timer, has the inspector save its item and hide,
+    // hides the main window, closes the vault, reloads the main window's (now empty)
+    // contents and opens the Enter Password window.
+    void lockVault();
+    // The program was reopened (a second launch) with no visible window.
+    void appWasReopened();
+    // The answer to a quit request: now, or later while background work runs.
+    QuitCoordinator::TerminateReply appShouldTerminate();
+
+    // --- Lock timer ---
+    // Arms the one-shot timer for "autolockTimeout" minutes; nothing when one is armed or
+    // the setting is 0 (never).
+    void startAutolockTimer();
+    void stopAutolockTimer();
+    // Stop, then start: a changed setting takes effect here.
+    void resetAutolockTimer();
+    bool isAutolockTimerArmed() const { return _autolockTimer != nullptr; }
+
+    // --- Modal mode ---
+    void enterModalMode();
+    // Raises std::invalid_argument "Modal mode counter underflow" without a matching enter;
+    // the counter then stays at 0.
+    void leaveModalMode();
+    bool inModalMode() const { return _modalModeCounter > 0; }
+    int modalModeCounter() const { return _modalModeCounter; }
+
+    // --- Preferences ---
+    TLPreferencesSheetController &preferencesSheetController() const { return *_prefsSheetController; }
+    void openPreferencesSheet();
+    void applicationPreferences() { openPreferencesSheet(); }
+    // Opens the sheet when it is closed, else closes it as its Close button does.
+    void toggleDisplayOfPreferencesSheet();
+    void preferencesSheetDidClose(TLPreferencesSheetController &sheet, int button) override;
+
+signals:
+    // The modal-mode notifications: the counter left 0, and came back to 0.
+    void didEnterModalMode();
+    void didLeaveModalMode();
+    // The vault was opened or closed, or a change of the master password began or ended.
+    void lockStateChanged();
+
+private:
+    TLAppController();
+    ~TLAppController() override;
+
+    void autolockTimerFired();
+
+    TLAppControllerDelegate *_delegate = nullptr;
+    bool _firstTimeForUnlock = true;
+    QPointer<TLMainWindowController> _mainWindowController;
+    std::unique_ptr<TLPreferencesSheetController> _prefsSheetController;
+    std::unique_ptr<Timer> _autolockTimer;
+    qint32 _modalModeCounter = 0;
+};

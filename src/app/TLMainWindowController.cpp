@@ -1,0 +1,47 @@
+#include "app/TLMainWindowController.h"
+
+#include "platform/gui/QuitCoordinator.h"
+
+#include <QCloseEvent>
+#include <QWidget>
+
+namespace {
+
+// Closing the main window is a request to quit; the window itself stays until the quit.
+class EmptyMainWindow final : public QWidget
+{
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        event->ignore();
+        QuitCoordinator::instance().requestQuit();
+    }
+};
+
+} // namespace
+
+TLMainWindowController::TLMainWindowController() : _window(new EmptyMainWindow)
+{
+    _window->setObjectName(QStringLiteral("MainWindow"));
+    _window->setWindowTitle(QStringLiteral("Tessaloom"));
+    _window->resize(800, 500);
+}
+
+TLMainWindowController::~TLMainWindowController() { delete _window.data(); }
+
+QWidget *TLMainWindowController::window() const { return _window.data(); }
+
+void TLMainWindowController::showWindow()
+{
+    if (!_window)
+        return;
+    _window->show();
+    _window->raise();
+    _window->activateWindow();
+}
+
+void TLMainWindowController::hideWindow()
+{
+    if (_window)
+        _window->hide();
+}

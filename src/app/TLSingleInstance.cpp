@@ -1,0 +1,97 @@
+#include "app/TLSingleInstance.h"
+
+#include "platform/core/Paths.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QStandardPaths>
+
+namespace {
+const QByteArray kReopenMessage = QByteArrayLiteral("reopen\n");
+constexpr int kConnectTimeoutMs = 2000;
+} // namespace
+
+TLSingleInstance::TLSingleInstance(const QString &folder) : _folder(folder) {}
+
+TLSingleInstance::~TLSingleInstance()
+{
+    if (_server)
+        _server->close();
+    if (_lock)
+        _lock->unlock();
+}
+
+QString TLSingleInstance::lockFilePathForFolder(const QString &folder)
+{
+    return QDir(folder).filePath(QStringLiteral("Tessaloom.lock"));
+}
+
+QString TLSingleInstance::serverNameForFolder(const QString &folder)
+{
+    // A short name: socket paths are limited to about 100 bytes.
+    const QByteArray digest = QCryptographicHash::hash(QDir::cleanPath(folder).toUtf8(),
+                                                       QCryptographicHash::Sha256)
+                                  .toHex()
+                                  .left(16);
+    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (runtime.isEmpty())
+        runtime = folder;
+    return QDir(runtime).filePath(QStringLiteral("tessaloom-") + QString::fromLatin1(digest));
+}
+
+bool TLSingleInstance::holdsLock() const { return _lock && _lock->isLocked(); }
+
+TLSingleInstance::Claim TLSingleInstance::claim()
+{
+    if (holdsLock())
+        return Claim::First;
+    Paths::makePrivateFolder(_folder);
+    _lock = std::make_unique<QLockFile>(lockFilePathForFolder(_folder));
+    // Held for the whole run: only a holder that no longer runs makes it stale.
+    _lock->setStaleLockTime(0);
+    if (_lock->tryLock(0)) {
+        listen();
+        return Claim::First;
+    }
+    _lock.reset();
+    return askHolderToReopen() ? Claim::OtherReopened : Claim::Blocked;
+}
+
+void TLSingleInstance::listen()
+{
+    const QString name = serverNameForFolder(_folder);
+    // We hold the lock, so a socket left at this name is a dead program's.
+    QLocalServer::removeServer(name);
+    _server = new QLocalServer(this);
+    _server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(_server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket *socket = _server->nextPendingConnection()) {
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+                // Only the one message is understood; anything else is dropped unread.
+                const QByteArray line = socket->readLine(kReopenMessage.size() + 1);
+                if (line == kReopenMessage)
+                    emit reopenRequested();
+                socket->disconnectFromServer();
+            });
+        }
+    });
+    _server->listen(name);
+}
+
+bool TLSingleInstance::askHolderToReopen() const
+{
+    QLocalSocket socket;
+    socket.connectToServer(serverNameForFolder(_folder));
+    if (!socket.waitForConnected(kConnectTimeoutMs))
+        return false;
+    socket.write(kReopenMessage);
+    const bool sent = socket.waitForBytesWritten(kConnectTimeoutMs);
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(kConnectTimeoutMs);
+    return sent;
+}

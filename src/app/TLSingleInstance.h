@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QLocalServer;
+class QLockFile;
+
+// Keeps one running program per vault folder. The first program takes a lock file in the
+// folder for its whole run and listens on a private local socket; a second launch finds the
+// lock taken, asks the first program to reopen (to bring its window forward) and ends.
+// Main thread only.
+class TLSingleInstance : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Claim {
+        First,         // this program holds the folder: go on starting
+        OtherReopened, // another program holds it and was asked to reopen: end quietly
+        Blocked,       // the folder is held but the holder did not answer: end
+    };
+
+    // `folder` is the vault folder; it is made (0700) when missing.
+    explicit TLSingleInstance(const QString &folder);
+    ~TLSingleInstance() override;
+
+    Claim claim();
+    bool holdsLock() const;
+
+    // The socket the program that holds `folder` listens on, in the runtime folder.
+    static QString serverNameForFolder(const QString &folder);
+    static QString lockFilePathForFolder(const QString &folder);
+
+signals:
+    // A second launch asked this program to reopen.
+    void reopenRequested();
+
+private:
+    bool askHolderToReopen() const;
+    void listen();
+
+    QString _folder;
+    std::unique_ptr<QLockFile> _lock;
+    QLocalServer *_server = nullptr;
+};
