@@ -1,3 +1,5 @@
+#include "platform/gui/DesktopUrlOpener.h"
+
 #include <QApplication>
 #include <QWidget>
 
@@ -6,6 +8,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessaloom"));
     QApplication::setOrganizationName(QStringLiteral("Tessaloom"));
+    DesktopUrlOpener::install();
 
     // The start-up windows arrive with the application shell; until then one empty window.
     QWidget window;

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class QThread;
+class QObject;
+
+// Opens web pages in a Chromium-family browser and runs JavaScript in them once they have
+// loaded, driven over the browser's DevTools pipe (see DevToolsPipe): no network port, a
+// profile folder of the program's own inside its data folder, no secret on the command line,
+// in the environment or in a file. The browser is started on first use and kept for the
+// rest of the run; later addresses open as new windows in it. When the user closes it, the
+// next address starts a new one. With no such browser, the address goes to the desktop's
+// default browser (UrlOpener) and no script runs.
+//
+// All work happens on a thread of the object's own: the calls return at once.
+class BrowserAutomation
+{
+public:
+    enum class Outcome {
+        Evaluated,      // the page loaded and the script ran in it
+        Opened,         // the page was opened; there was no script to run
+        LoadFailed,     // the page could not be opened or did not finish loading
+        DefaultBrowser, // no automatable browser: the desktop's default browser got the address
+        NotOpened,      // no automatable browser and no default browser, or an empty address
+    };
+    using Completion = std::function<void(Outcome)>;
+
+    BrowserAutomation();
+    virtual ~BrowserAutomation();
+    BrowserAutomation(const BrowserAutomation &) = delete;
+    BrowserAutomation &operator=(const BrowserAutomation &) = delete;
+
+    // The process-wide instance. It lives until the application object goes.
+    static BrowserAutomation &shared();
+
+    // Opens `url` in a new window and, once its load event has fired, evaluates `script`
+    // (JavaScript as UTF-8; empty: nothing is evaluated) in the page. The script's bytes are
+    // wiped once they have been handed to the browser or dropped. `done`, when given, is
+    // called once on the automation thread.
+    virtual void openAndEvaluate(const QUrl &url, QByteArray script, Completion done = {});
+
+    // The browser to drive: the program named by $TESSALOOM_BROWSER, else by the build
+    // setting TL_BROWSER, else the first Chromium-family browser on PATH. A named program is
+    // looked up on PATH when it is not a path. Empty when there is none.
+    static QString browserProgram();
+    // Whether the browser runs without windows: $TESSALOOM_BROWSER_HEADLESS set to 1, or the
+    // build setting TL_BROWSER_HEADLESS (for tests and servers).
+    static bool headless();
+    // The profile folder the browser is started with.
+    static QString profileFolder();
+    // The arguments the browser is started with (beside the pipe's file descriptors).
+    static QStringList launchArguments();
+
+private:
+    class Worker;
+    void ensureThread();
+    // Ends the browser and the thread; a later call starts them again.
+    void stop();
+
+    std::mutex m_startLock;
+    QThread *m_thread = nullptr;
+    Worker *m_worker = nullptr; // lives on m_thread
+};
