@@ -1,5 +1,6 @@
 #include "platform/core/BrowserAutomation.h"
 
+#include "platform/core/BrowserBuildSettings.h"
 #include "platform/core/DevToolsPipe.h"
 #include "platform/core/Paths.h"
 #include "platform/core/UrlOpener.h"
@@ -16,12 +17,6 @@
 #include <map>
 #include <unistd.h>
 
-#ifndef TL_BROWSER
-#define TL_BROWSER ""
-#endif
-#ifndef TL_BROWSER_HEADLESS
-#define TL_BROWSER_HEADLESS 0
-#endif
 
 namespace {
 
