@@ -259,7 +259,8 @@ TEST(BrowserAutomation, RunsTheScriptOnceThePageHasLoadedAndKeepsTheBrowser)
         const QList<QByteArray> after = reports(server).mid(before);
         EXPECT_EQ(after, c.report.isEmpty() ? QList<QByteArray>{} : QList<QByteArray>{c.report}) << c.name;
     }
-    EXPECT_TRUE(std::any_of(server.requests().begin(), server.requests().end(),
+    const auto requests = server.requests();
+    EXPECT_TRUE(std::any_of(requests.begin(), requests.end(),
                             [](const auto &r) { return r.path == "/landing?open"; }));
     EXPECT_EQ(browserProcessesOn(BrowserAutomation::profileFolder()), 1);
     EXPECT_TRUE(desktop.opened().isEmpty());
