@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/HUDPlatedControl.h"
+
 #include <QObject>
 #include <QString>
 #include <QWidget>
@@ -18,7 +20,8 @@ using NibFactory = std::function<QWidget *(QObject *owner)>;
 
 void registerNib(const QString &name, NibFactory factory);
 
-// Registers the uic form `Form` (Ui::<Name>) on a new `TopLevel` widget.
+// Registers the uic form `Form` (Ui::<Name>) on a new `TopLevel` widget. After setupUi the
+// dark controls inside get their set-up pass.
 template <typename Form, typename TopLevel>
 void registerUiNib(const QString &name)
 {
@@ -26,6 +29,7 @@ void registerUiNib(const QString &name)
         auto *top = new TopLevel;
         Form form;
         form.setupUi(top);
+        HUDPlatedControl::awakeAllFromNib(top);
         return top;
     });
 }
