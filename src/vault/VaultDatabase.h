@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vault/VaultCategoryList.h"
 #include "vault/VaultCrypto.h"
 #include "vault/VaultDatabaseResult.h"
 
@@ -62,6 +63,53 @@ public:
     // Closes the connection and wipes the cipher object; harmless when closed.
     void closeDatabase();
     void applicationWillTerminate() { closeDatabase(); }
+
+    // --- Box files (VaultDatabaseBoxFiles.cpp) ---
+    // Whether `fileName` is a container name as this program makes them: one path component
+    // of eight or more digits followed by ".safedepositbox". A name taken from an item is used
+    // only when it is one; anything else counts as no container.
+    static bool isSafeDepositBoxFilename(const QString &fileName);
+    // The box folder plus `fileName`; a null string when `fileName` is not a container name.
+    static QString fullPathToSafeDepositBoxFile(const QString &fileName);
+    // Removes the container file `fileName` (never a folder, never recursively). false for a
+    // null, empty or foreign name, which touches nothing, and when the removal fails.
+    static bool deleteSafeDepositBoxFile(const QString &fileName);
+    // Makes a new empty container (an archive holding only the directory entry "/", encrypted
+    // with the open vault's cipher object, mode 0600) under the first free number
+    // "%08u.safedepositbox" and answers its file name. A null string when the vault is closed
+    // or anything fails; a failure leaves no file behind.
+    QString createNewSafeDepositBoxFile();
+
+    // --- Categories and deletions (VaultDatabaseCategories.cpp) ---
+    // The localized names of the name tables; the empty string outside their ranges.
+    static QString localizedNameOfRecordType(std::int32_t recordType);
+    static QString localizedNameOfCreditCardType(std::int32_t cardType);
+    static QString localizedNameOfCreditCardExpiryMonth(std::uint32_t month); // 1..12
+    static QString localizedNameOfAllCategory();
+    static QString localizedNameOfUnfiledCategory();
+    static QString unlocalizedNameOfAllCategory() { return QStringLiteral("All"); }
+    static QString unlocalizedNameOfUnfiledCategory() { return QStringLiteral("Unfiled"); }
+    static QString unlocalizedNameOfPersonalCategory() { return QStringLiteral("Personal"); }
+    static QString unlocalizedNameOfWorkCategory() { return QStringLiteral("Work"); }
+
+    // The sorted category list: All (unless VaultCategoryListWithoutAll), Personal and Work,
+    // the user's categories by name, Unfiled; with VaultCategoryListWithCounts each entry's
+    // item count. A category row that cannot be loaded is left out (the row stays). Null when
+    // the vault is closed or memory runs out.
+    std::unique_ptr<VaultCategoryList> createCategoryList(int options) const;
+    // The display name of the first list entry sharing a flag bit and the row id with
+    // `selector`; the empty string when none does.
+    QString localizedNameOfCategory(VaultCategorySelector selector) const;
+    // Whether a category row's stored name is exactly `name` (case-sensitive); false for a
+    // null name or a closed vault. Raises the category load exception for a damaged row.
+    bool categoryExistsWithName(const QString &name) const;
+    // Items of every category (flags 0x1), of Unfiled (0x2), or of the category `rowID`.
+    std::uint32_t numRowsInCategoryWithRowID(std::int64_t rowID, std::uint32_t flags) const;
+    // Moves the category's items to Unfiled, then deletes its row. true when deleted.
+    bool deleteCategoryWithRowID(std::int64_t rowID);
+    // Deletes an item; a box item's container file goes with it. true when deleted. Raises
+    // the record load exception, before anything is deleted, for a row that cannot be loaded.
+    bool deleteRecordWithRowID(std::int64_t rowID);
 
     // The open vault's cipher object and connection, lent; null while closed.
     VaultCrypto *crypto() const { return _crypto.get(); }

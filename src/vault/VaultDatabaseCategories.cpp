@@ -1,0 +1,200 @@
+// The category-level operations of VaultDatabase: the name tables, the sorted category list
+// with its counts, name checks, and the deletion of categories and items.
+#include "vault/VaultDatabase.h"
+
+#include "vault/VaultCategory.h"
+#include "vault/VaultDatabaseHelpers.h"
+#include "vault/VaultRecord.h"
+#include "vault/VaultRecordType.h"
+#include "vault/VaultSQLIterator.h"
+
+#include "platform/core/L10n.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <new>
+#include <stdexcept>
+
+namespace {
+
+const char *const kRecordTypeNames[] = {
+    "Password",      "Credit Card",      "Calling Card",   "Frequent Flyer Information",
+    "Insurance Information", "Bank Account", "Secure Note", "Safe Deposit Box",
+    "Serial Number", "Wireless Key",
+};
+const char *const kCreditCardTypeNames[] = {
+    "Generic", "Visa (Blue)", "MasterCard (Gold)", "Discover (Classic)", "American Express (Green)",
+};
+const char *const kMonthNames[] = {
+    "January", "February", "March",     "April",   "May",      "June",
+    "July",    "August",   "September", "October", "November", "December",
+};
+
+template <size_t N>
+QString localizedEntry(const char *const (&table)[N], long long index)
+{
+    if (index < 0 || index >= static_cast<long long>(N))
+        return QStringLiteral("");
+    return L10n::localized(QString::fromUtf8(table[index]));
+}
+
+bool runStatement(sqlite3 *db, const std::string &sql)
+{
+    return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// Larger sort class first; within a class an entry without a name first, then names in plain
+// (case-sensitive, unlocalized) order.
+bool categoryListItemBefore(const VaultCategoryListItem &a, const VaultCategoryListItem &b)
+{
+    const std::uint32_t classA = a.flags >> 24, classB = b.flags >> 24;
+    if (classA != classB)
+        return classA > classB;
+    if (a.name.isEmpty() != b.name.isEmpty())
+        return a.name.isEmpty();
+    return QString::compare(a.name, b.name, Qt::CaseSensitive) < 0;
+}
+
+} // namespace
+
+QString VaultDatabase::localizedNameOfRecordType(std::int32_t recordType)
+{
+    return localizedEntry(kRecordTypeNames, recordType);
+}
+
+QString VaultDatabase::localizedNameOfCreditCardType(std::int32_t cardType)
+{
+    return localizedEntry(kCreditCardTypeNames, cardType);
+}
+
+QString VaultDatabase::localizedNameOfCreditCardExpiryMonth(std::uint32_t month)
+{
+    return localizedEntry(kMonthNames, static_cast<long long>(month) - 1);
+}
+
+QString VaultDatabase::localizedNameOfAllCategory()
+{
+    return L10n::localized(unlocalizedNameOfAllCategory());
+}
+
+QString VaultDatabase::localizedNameOfUnfiledCategory()
+{
+    return L10n::localized(unlocalizedNameOfUnfiledCategory());
+}
+
+std::uint32_t VaultDatabase::numRowsInCategoryWithRowID(std::int64_t rowID, std::uint32_t flags) const
+{
+    std::string clause;
+    if (!(flags & VaultCategoryFlagAll))
+        clause = CreateStringWithFormat("WHERE category_id='%lld'",
+                                        (long long)((flags & VaultCategoryFlagUnfiled) ? 0 : rowID));
+    return VaultSQLIterator::iteratorWithQueryForDatabase(this, "record", clause).rowCount();
+}
+
+std::unique_ptr<VaultCategoryList> VaultDatabase::createCategoryList(int options) const
+{
+    if (!isDatabaseOpen())
+        return nullptr;
+    const bool counts = options & VaultCategoryListWithCounts;
+    try {
+        auto list = std::make_unique<VaultCategoryList>();
+        const VaultSQLIterator rows = VaultSQLIterator::iteratorWithQueryForDatabase(this, "category");
+        list->items.reserve(rows.rowCount() + 2);
+        for (std::uint32_t i = 0; i < rows.rowCount(); ++i) {
+            VaultCategoryListItem item;
+            item.rowID = rows.rowIDAtIndex(i);
+            try {
+                const VaultCategory category(this, item.rowID);
+                item.name = category.name();
+                item.color = category.color();
+            } catch (const std::runtime_error &) {
+                continue; // a damaged row is left out of the list, not removed
+            }
+            if (item.name == unlocalizedNameOfPersonalCategory()) {
+                item.flags = VaultCategoryClassDefault | VaultCategoryFlagPersonal;
+                item.name = L10n::localized(item.name);
+            } else if (item.name == unlocalizedNameOfWorkCategory()) {
+                item.flags = VaultCategoryClassDefault | VaultCategoryFlagWork;
+                item.name = L10n::localized(item.name);
+            } else {
+                item.flags = VaultCategoryClassUser;
+            }
+            if (counts)
+                item.recordCount = numRowsInCategoryWithRowID(item.rowID, item.flags);
+            list->items.push_back(std::move(item));
+        }
+        const auto addVirtual = [&](std::uint32_t flags, const QString &name) {
+            VaultCategoryListItem item;
+            item.flags = flags;
+            item.name = name;
+            if (counts)
+                item.recordCount = numRowsInCategoryWithRowID(0, flags);
+            list->items.push_back(std::move(item));
+        };
+        if (!(options & VaultCategoryListWithoutAll))
+            addVirtual(VaultCategoryClassAll | VaultCategoryFlagAll, localizedNameOfAllCategory());
+        addVirtual(VaultCategoryClassUnfiled | VaultCategoryFlagUnfiled, localizedNameOfUnfiledCategory());
+        std::stable_sort(list->items.begin(), list->items.end(), categoryListItemBefore);
+        return list;
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+}
+
+QString VaultDatabase::localizedNameOfCategory(VaultCategorySelector selector) const
+{
+    const std::unique_ptr<VaultCategoryList> list = createCategoryList(0);
+    if (list) {
+        for (const VaultCategoryListItem &item : list->items) {
+            if ((item.flags & selector.flags) != 0 && item.rowID == selector.rowID)
+                return item.name;
+        }
+    }
+    return QStringLiteral("");
+}
+
+bool VaultDatabase::categoryExistsWithName(const QString &name) const
+{
+    if (name.isNull() || !isDatabaseOpen())
+        return false;
+    const VaultSQLIterator rows = VaultSQLIterator::iteratorWithQueryForDatabase(this, "category");
+    for (std::uint32_t i = 0; i < rows.rowCount(); ++i) {
+        const std::int64_t rowID = rows.rowIDAtIndex(i);
+        if (rowID == 0)
+            continue;
+        if (VaultCategory(this, rowID).name() == name)
+            return true;
+    }
+    return false;
+}
+
+bool VaultDatabase::deleteCategoryWithRowID(std::int64_t rowID)
+{
+    if (!isDatabaseOpen())
+        return false;
+    const std::string condition = CreateStringWithFormat("id='%lld'", (long long)rowID);
+    if (!DatabaseHasRow(_db, "category", condition.c_str()))
+        return false;
+    if (!runStatement(_db, CreateStringWithFormat("UPDATE record SET category_id='%lld' WHERE category_id='%lld'",
+                                                  0LL, (long long)rowID)))
+        return false;
+    return runStatement(_db, CreateStringWithFormat("DELETE FROM category WHERE id='%lld'", (long long)rowID));
+}
+
+bool VaultDatabase::deleteRecordWithRowID(std::int64_t rowID)
+{
+    if (!isDatabaseOpen() || rowID == 0)
+        return false;
+    {
+        VaultRecord record(this, rowID); // raises for a row that cannot be loaded
+        if (record.recordType() == VaultRecordTypeSafeDepositBox) {
+            // Only a name of the form this program makes names a container (see
+            // isSafeDepositBoxFilename); nothing is removed through any other.
+            deleteSafeDepositBoxFile(record.safeDepositBoxFilename());
+            record.setSafeDepositBoxFilename(QString());
+            record.flush(); // the row no longer names the removed file
+        }
+    }
+    return runStatement(_db, CreateStringWithFormat("DELETE FROM record WHERE id='%lld'", (long long)rowID));
+}

@@ -1,0 +1,193 @@
+#include "VaultFixture.h"
+#include "VaultTestHelpers.h"
+
+#include "vault/VaultCategory.h"
+#include "vault/VaultRecord.h"
+
+#include <stdexcept>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using Entry = std::tuple<std::uint32_t, QString, std::uint32_t>; // flags, name, count
+
+class CategoriesTest : public VaultFixture
+{
+protected:
+    std::int64_t addCategory(const QString &name)
+    {
+        auto category = VaultCategory::initNewCategoryWithDatabase(&database);
+        category->setName(name);
+        EXPECT_TRUE(category->flush());
+        return category->rowID();
+    }
+    std::int64_t addItem(std::int64_t categoryRowID, const QString &title = "item")
+    {
+        auto record = VaultRecord::initNewRecordWithDatabase(&database, VaultRecordTypeSecureNote);
+        record->setTitle(title);
+        record->setCategoryRowID(categoryRowID);
+        EXPECT_TRUE(record->flush());
+        return record->rowID();
+    }
+    std::int64_t rowOfCategory(const char *storedName)
+    {
+        for (std::int64_t id = 1; id < 100; ++id) {
+            try {
+                if (VaultCategory(&database, id).name() == storedName)
+                    return id;
+            } catch (const std::exception &) {
+            }
+        }
+        return 0;
+    }
+    std::vector<Entry> listed(int options)
+    {
+        std::vector<Entry> entries;
+        const auto list = database.createCategoryList(options);
+        EXPECT_NE(list, nullptr);
+        if (list) {
+            for (const auto &item : list->items)
+                entries.emplace_back(item.flags, item.name, item.recordCount);
+        }
+        return entries;
+    }
+};
+
+} // namespace
+
+TEST_F(CategoriesTest, ANewVaultListsAllDefaultsAndUnfiled)
+{
+    EXPECT_EQ(listed(VaultCategoryListWithCounts),
+              (std::vector<Entry>{{0x10000001, "All", 0}, {0x08000004, "Personal", 0},
+                                  {0x08000008, "Work", 0}, {0x01000002, "Unfiled", 0}}));
+    EXPECT_EQ(listed(VaultCategoryListWithoutAll),
+              (std::vector<Entry>{{0x08000004, "Personal", 0}, {0x08000008, "Work", 0}, {0x01000002, "Unfiled", 0}}));
+    database.closeDatabase();
+    EXPECT_EQ(database.createCategoryList(0), nullptr);
+}
+
+TEST_F(CategoriesTest, UserCategoriesSortLiterallyWithTheirCounts)
+{
+    const std::int64_t beta = addCategory("beta");
+    addCategory("Alpha");
+    addCategory("alpha");
+    const std::int64_t personal = rowOfCategory("Personal");
+    addItem(beta);
+    addItem(beta);
+    addItem(personal);
+    addItem(0);
+    const auto list = database.createCategoryList(VaultCategoryListWithCounts);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(listed(VaultCategoryListWithCounts),
+              (std::vector<Entry>{{0x10000001, "All", 4},
+                                  {0x08000004, "Personal", 1},
+                                  {0x08000008, "Work", 0},
+                                  {0x04000000, "Alpha", 0},
+                                  {0x04000000, "alpha", 0},
+                                  {0x04000000, "beta", 2},
+                                  {0x01000002, "Unfiled", 1}}));
+    // Counts are only made when asked for.
+    for (const auto &[flags, name, count] : listed(0))
+        EXPECT_EQ(count, 0u) << name.toStdString();
+    EXPECT_EQ(list->items[5].rowID, beta);
+    EXPECT_EQ(list->items[0].rowID, 0);
+}
+
+TEST_F(CategoriesTest, ADamagedCategoryIsLeftOutOfTheListButKeptInTheFile)
+{
+    const std::int64_t damaged = addCategory("damaged");
+    addCategory("fine");
+    storePacked("category", damaged, bytesOf("made with another key"), "another password");
+    std::vector<QString> names;
+    for (const auto &[flags, name, count] : listed(0))
+        names.push_back(name);
+    EXPECT_EQ(names, (std::vector<QString>{"All", "Personal", "Work", "fine", "Unfiled"}));
+    EXPECT_EQ(integer("SELECT COUNT(*) FROM category"), 4);
+    EXPECT_THROW(VaultCategory(&database, damaged), std::runtime_error);
+    EXPECT_THROW(database.categoryExistsWithName("nothing like it"), std::runtime_error);
+}
+
+TEST_F(CategoriesTest, SelectorsNameTheirCategory)
+{
+    const std::int64_t beta = addCategory("beta");
+    const std::int64_t personal = rowOfCategory("Personal");
+    const std::vector<std::pair<VaultCategorySelector, QString>> cases = {
+        {{VaultCategoryFlagAll, 0}, "All"},
+        {{VaultCategoryFlagUnfiled, 0}, "Unfiled"},
+        {{VaultCategoryFlagPersonal, personal}, "Personal"},
+        {{VaultCategoryClassUser, beta}, "beta"},
+        {{VaultCategoryClassUser, 999}, ""},
+        {{VaultCategoryFlagWork, personal}, ""},
+    };
+    for (const auto &[selector, name] : cases)
+        EXPECT_EQ(database.localizedNameOfCategory(selector), name) << selector.flags << " " << selector.rowID;
+}
+
+TEST_F(CategoriesTest, NamesAreTakenOnlyWhenEqualExactly)
+{
+    addCategory("beta");
+    const std::vector<std::pair<QString, bool>> cases = {
+        {"Work", true}, {"work", false}, {"beta", true}, {"Beta", false}, {"", false}, {QString(), false},
+    };
+    for (const auto &[name, taken] : cases)
+        EXPECT_EQ(database.categoryExistsWithName(name), taken) << name.toStdString();
+}
+
+TEST_F(CategoriesTest, DeletingACategoryMovesItsItemsToUnfiled)
+{
+    const std::int64_t beta = addCategory("beta");
+    addItem(beta);
+    addItem(beta);
+    addItem(0);
+    const std::int64_t work = rowOfCategory("Work");
+    const std::int64_t kept = addItem(work);
+    EXPECT_EQ(database.numRowsInCategoryWithRowID(0, VaultCategoryFlagUnfiled), 1u);
+    EXPECT_TRUE(database.deleteCategoryWithRowID(beta));
+    EXPECT_EQ(database.numRowsInCategoryWithRowID(0, VaultCategoryFlagUnfiled), 3u);
+    EXPECT_EQ(database.numRowsInCategoryWithRowID(beta, VaultCategoryClassUser), 0u);
+    EXPECT_EQ(database.numRowsInCategoryWithRowID(work, VaultCategoryClassDefault | VaultCategoryFlagWork), 1u);
+    EXPECT_EQ(database.numRowsInCategoryWithRowID(0, VaultCategoryFlagAll), 4u);
+    EXPECT_EQ(VaultRecord(&database, kept).categoryRowID(), work);
+    EXPECT_FALSE(database.categoryExistsWithName("beta"));
+    EXPECT_FALSE(database.deleteCategoryWithRowID(beta)); // gone already
+    EXPECT_FALSE(database.deleteCategoryWithRowID(0));
+    database.closeDatabase();
+    EXPECT_FALSE(database.deleteCategoryWithRowID(work));
+}
+
+TEST_F(CategoriesTest, DeletingAnItemRemovesItsRow)
+{
+    const std::int64_t item = addItem(0);
+    const std::int64_t other = addItem(0);
+    EXPECT_FALSE(database.deleteRecordWithRowID(0));
+    EXPECT_TRUE(database.deleteRecordWithRowID(item));
+    EXPECT_EQ(integer("SELECT COUNT(*) FROM record"), 1);
+    EXPECT_THROW(database.deleteRecordWithRowID(item), std::runtime_error); // no such row to load
+    storePacked("record", other, bytesOf("damaged"), "another password");
+    EXPECT_THROW(database.deleteRecordWithRowID(other), std::runtime_error);
+    EXPECT_EQ(integer("SELECT COUNT(*) FROM record"), 1); // nothing was deleted
+}
+
+TEST(VaultDatabaseNames, TablesGiveTheirNamesAndEmptyOutsideTheirRange)
+{
+    const std::vector<std::pair<std::int32_t, QString>> types = {
+        {-1, ""}, {0, "Password"}, {3, "Frequent Flyer Information"}, {7, "Safe Deposit Box"}, {9, "Wireless Key"}, {10, ""},
+    };
+    for (const auto &[type, name] : types)
+        EXPECT_EQ(VaultDatabase::localizedNameOfRecordType(type), name) << type;
+    const std::vector<std::pair<std::int32_t, QString>> cards = {
+        {-1, ""}, {0, "Generic"}, {2, "MasterCard (Gold)"}, {4, "American Express (Green)"}, {5, ""},
+    };
+    for (const auto &[type, name] : cards)
+        EXPECT_EQ(VaultDatabase::localizedNameOfCreditCardType(type), name) << type;
+    const std::vector<std::pair<std::uint32_t, QString>> months = {
+        {0, ""}, {1, "January"}, {9, "September"}, {12, "December"}, {13, ""}, {0xFFFFFFFFu, ""},
+    };
+    for (const auto &[month, name] : months)
+        EXPECT_EQ(VaultDatabase::localizedNameOfCreditCardExpiryMonth(month), name) << month;
+    EXPECT_EQ(VaultDatabase::localizedNameOfAllCategory(), "All");
+    EXPECT_EQ(VaultDatabase::localizedNameOfUnfiledCategory(), "Unfiled");
+    EXPECT_EQ(VaultDatabase::unlocalizedNameOfPersonalCategory(), "Personal");
+    EXPECT_EQ(VaultDatabase::unlocalizedNameOfWorkCategory(), "Work");
+}
