@@ -15,15 +15,15 @@ const QColor kRed(255, 0, 0), kGreen(0, 255, 0), kBlue(0, 0, 255);
 const QColor kYellow(255, 255, 0), kCyan(0, 255, 255), kMagenta(255, 0, 255);
 const QColor kClear(Qt::transparent);
 
-// Left 3 x 10, middle 2 x 6, right 4 x 10, in one colour each; pressed sets in others.
-void useSlices(const QStringList &normal, const QStringList &pressed)
+// Left 3 x 10, middle 2 x 6, right 4 x 10, in one colour each (six colours: the normal
+// set's three, then the pressed set's).
+void useSlices(const QStringList &normal, const QStringList &pressed, const QList<QColor> &colors)
 {
-    useSolidImage(normal[0], 3, 10, kRed);
-    useSolidImage(normal[1], 2, 6, kGreen);
-    useSolidImage(normal[2], 4, 10, kBlue);
-    useSolidImage(pressed[0], 3, 10, kYellow);
-    useSolidImage(pressed[1], 2, 6, kCyan);
-    useSolidImage(pressed[2], 4, 10, kMagenta);
+    const int widths[] = {3, 2, 4}, heights[] = {10, 6, 10};
+    for (int i = 0; i < 3; ++i) {
+        useSolidImage(normal[i], widths[i], heights[i], colors[i]);
+        useSolidImage(pressed[i], widths[i], heights[i], colors[i + 3]);
+    }
 }
 
 const QStringList kBlkNormal = {"blkButtonLeft.tiff", "blkButtonMid.tiff", "blkButtonRight.tiff"};
@@ -44,7 +44,7 @@ void useEmptySlices()
 class HUDBlkButtonTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { useSlices(kBlkNormal, kBlkPressed); }
+    void init() { useSlices(kBlkNormal, kBlkPressed, {kRed, kGreen, kBlue, kYellow, kCyan, kMagenta}); }
 
     // Colour of each column at rows 2 (inside every slice) and 8 (below the middle band).
     void threeSliceLayout_data()
@@ -102,14 +102,8 @@ private slots:
         QFETCH(QColor, left);
         QFETCH(QColor, middle);
         QFETCH(QColor, right);
-        if (blue) { // the blue button's own files, coloured apart from the black button's
-            useSolidImage(kBlueNormal[0], 3, 10, kGreen);
-            useSolidImage(kBlueNormal[1], 2, 6, kBlue);
-            useSolidImage(kBlueNormal[2], 4, 10, kRed);
-            useSolidImage(kBluePressed[0], 3, 10, kCyan);
-            useSolidImage(kBluePressed[1], 2, 6, kMagenta);
-            useSolidImage(kBluePressed[2], 4, 10, kYellow);
-        }
+        if (blue) // the blue button's own files, coloured apart from the black button's
+            useSlices(kBlueNormal, kBluePressed, {kGreen, kBlue, kRed, kCyan, kMagenta, kYellow});
         std::unique_ptr<HUDBlkButton> button(blue ? new HUDBlueButton : new HUDBlkButton);
         button->resize(20, 12);
         button->setEnabled(enabled);

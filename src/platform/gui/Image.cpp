@@ -88,13 +88,18 @@ void Image::drawAtPoint(const Canvas &canvas, const QPointF &point, std::uint32_
     drawInRect(canvas, QRectF(point, s), QRectF(QPointF(0, 0), s), operation, fraction);
 }
 
-void Image::drawAtPoint(const Canvas &canvas, const QPointF &point, std::uint32_t operation,
-                        float fraction, bool flipped)
+void Image::withFlipped(bool flipped, const std::function<void()> &draw)
 {
     const bool saved = _flipped;
     _flipped = flipped;
-    drawAtPoint(canvas, point, operation, fraction);
+    draw();
     _flipped = saved;
+}
+
+void Image::drawAtPoint(const Canvas &canvas, const QPointF &point, std::uint32_t operation,
+                        float fraction, bool flipped)
+{
+    withFlipped(flipped, [&] { drawAtPoint(canvas, point, operation, fraction); });
 }
 
 void Image::drawTiledInRect(const Canvas &canvas, const QRectF &rect, std::uint32_t operation,
@@ -119,8 +124,5 @@ void Image::drawTiledInRect(const Canvas &canvas, const QRectF &rect, std::uint3
 void Image::drawTiledInRect(const Canvas &canvas, const QRectF &rect, std::uint32_t operation,
                             float fraction, bool flipped)
 {
-    const bool saved = _flipped;
-    _flipped = flipped;
-    drawTiledInRect(canvas, rect, operation, fraction);
-    _flipped = saved;
+    withFlipped(flipped, [&] { drawTiledInRect(canvas, rect, operation, fraction); });
 }

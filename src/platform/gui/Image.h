@@ -8,6 +8,7 @@
 #include <QSizeF>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 class Canvas;
 
@@ -65,6 +66,9 @@ public:
                     std::uint32_t operation, float fraction) const;
 
 private:
+    // Runs `draw` with the flipped flag set to `flipped`, then puts the flag back.
+    void withFlipped(bool flipped, const std::function<void()> &draw);
+
     QImage _image;
     bool _flipped = false;
 };
