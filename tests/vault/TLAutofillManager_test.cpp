@@ -400,9 +400,11 @@ TEST(TLAutofillManager, FillsTheLoginFormOfTheItemsHostInARealBrowser)
         }));
 
         // Nothing of the values is on a command line or in an environment.
-        EXPECT_EQ(processesHolding(marker), QStringList());
-        EXPECT_EQ(processesHolding(userMarker), QStringList());
+        EXPECT_EQ(processesHolding(marker).join('\n').toStdString(), "");
+        EXPECT_EQ(processesHolding(userMarker).join('\n').toStdString(), "");
     } // the browser quits here and writes what it keeps
-    EXPECT_EQ(filesHolding(profile, marker), QStringList());
-    EXPECT_EQ(filesHolding(QDir::homePath(), marker), QStringList());
+    for (const QString &secret : {marker, userMarker}) {
+        EXPECT_EQ(filesHolding(profile, secret).join('\n').toStdString(), "");
+        EXPECT_EQ(filesHolding(QDir::homePath(), secret).join('\n').toStdString(), "");
+    }
 }

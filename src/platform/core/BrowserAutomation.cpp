@@ -15,6 +15,7 @@
 
 #include <cstring>
 #include <map>
+#include <vector>
 #include <unistd.h>
 
 
@@ -74,7 +75,7 @@ public:
 private:
     bool ensureBrowser();
     Request *find(int id) const;
-    void claimTab(int id);
+    void createContext();
     void createTab(int id);
     void attach(int id, const QString &targetId);
     void navigate(int id);
@@ -84,7 +85,9 @@ private:
     void onClosed();
 
     DevToolsPipe *m_pipe = nullptr;
-    bool m_initialTabFree = false;
+    QString m_contextId;         // the in-memory browser context our pages open in
+    bool m_contextPending = false;
+    std::vector<int> m_waitingForContext;
     int m_lastId = 0;
     std::map<int, std::unique_ptr<Request>> m_requests;
 };
@@ -105,12 +108,7 @@ void BrowserAutomation::Worker::open(const QUrl &url, QByteArray &script, Comple
     request->done = std::move(done);
     const int id = request->id;
     m_requests.emplace(id, std::move(request));
-    if (m_initialTabFree) {
-        m_initialTabFree = false;
-        claimTab(id);
-    } else {
-        createTab(id);
-    }
+    createTab(id);
 }
 
 bool BrowserAutomation::Worker::ensureBrowser()
@@ -129,7 +127,8 @@ bool BrowserAutomation::Worker::ensureBrowser()
                                  const QString &sessionId) { onEvent(method, params, sessionId); });
     QObject::connect(pipe, &DevToolsPipe::closed, this, [this] { onClosed(); });
     m_pipe = pipe;
-    m_initialTabFree = true; // the blank tab the browser starts with
+    m_contextId.clear();
+    m_contextPending = false;
     return true;
 }
 
@@ -139,34 +138,42 @@ Request *BrowserAutomation::Worker::find(int id) const
     return found == m_requests.end() ? nullptr : found->second.get();
 }
 
-// The first address after a start goes into the browser's own blank tab.
-void BrowserAutomation::Worker::claimTab(int id)
+// Our pages live in a browser context of their own that is kept in memory only, like a
+// private window: the browser writes nothing of them to the profile folder (no session
+// restore with the filled-in fields, no form history, no offer to save the password).
+void BrowserAutomation::Worker::createContext()
 {
-    m_pipe->send(QStringLiteral("Target.getTargets"), {}, {},
-                 [this, id](const QJsonObject &result, const QString &error) {
-                     if (!find(id))
-                         return;
-                     if (!error.isEmpty())
-                         return finish(id, Outcome::LoadFailed);
-                     const QJsonArray targets = result.value(QLatin1String("targetInfos")).toArray();
-                     for (const QJsonValue &value : targets) {
-                         const QJsonObject target = value.toObject();
-                         if (target.value(QLatin1String("type")).toString() == QLatin1String("page")
-                             && target.value(QLatin1String("url")).toString() == QLatin1String("about:blank")
-                             && !target.value(QLatin1String("attached")).toBool()) {
-                             return attach(id, target.value(QLatin1String("targetId")).toString());
-                         }
+    m_contextPending = true;
+    m_pipe->send(QStringLiteral("Target.createBrowserContext"), {}, {},
+                 [this](const QJsonObject &result, const QString &error) {
+                     m_contextPending = false;
+                     m_contextId = result.value(QLatin1String("browserContextId")).toString();
+                     std::vector<int> waiting;
+                     waiting.swap(m_waitingForContext);
+                     for (const int id : waiting) {
+                         if (!find(id))
+                             continue;
+                         if (!error.isEmpty() || m_contextId.isEmpty())
+                             finish(id, Outcome::LoadFailed);
+                         else
+                             createTab(id);
                      }
-                     createTab(id);
                  });
 }
 
-// Later addresses get a blank window of their own: attaching first and navigating after is
+// Each address gets a blank window of its own: attaching first and navigating after is
 // what makes the load event arrive on our session.
 void BrowserAutomation::Worker::createTab(int id)
 {
+    if (m_contextId.isEmpty()) {
+        m_waitingForContext.push_back(id);
+        if (!m_contextPending)
+            createContext();
+        return;
+    }
     const QJsonObject params{{QStringLiteral("url"), QStringLiteral("about:blank")},
-                             {QStringLiteral("newWindow"), true}};
+                             {QStringLiteral("newWindow"), true},
+                             {QStringLiteral("browserContextId"), m_contextId}};
     m_pipe->send(QStringLiteral("Target.createTarget"), params, {},
                  [this, id](const QJsonObject &result, const QString &error) {
                      if (!find(id))
@@ -412,6 +419,7 @@ QStringList BrowserAutomation::launchArguments()
     // The browser's sandbox refuses to run as root; a normal user always keeps it.
     if (geteuid() == 0)
         arguments << QStringLiteral("--no-sandbox");
-    arguments << QStringLiteral("about:blank");
+    // No window of the normal profile: every address opens in our private context.
+    arguments << QStringLiteral("--no-startup-window");
     return arguments;
 }

@@ -15,9 +15,11 @@ class QObject;
 // Opens web pages in a Chromium-family browser and runs JavaScript in them once they have
 // loaded, driven over the browser's DevTools pipe (see DevToolsPipe): no network port, a
 // profile folder of the program's own inside its data folder, no secret on the command line,
-// in the environment or in a file. The browser is started on first use and kept for the
-// rest of the run; later addresses open as new windows in it. When the user closes it, the
-// next address starts a new one. With no such browser, the address goes to the desktop's
+// in the environment or in a file. The pages open in a private browser context that is
+// kept in memory only, so the browser writes nothing of them (filled-in fields, form
+// history, saved passwords) to its profile. The browser is started on first use and kept
+// for the rest of the run; each address opens in a new window of it. When the user quits
+// it, the next address starts a new one. With no such browser, the address goes to the desktop's
 // default browser (UrlOpener) and no script runs.
 //
 // All work happens on a thread of the object's own: the calls return at once.

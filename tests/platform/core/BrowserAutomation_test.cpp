@@ -205,7 +205,10 @@ TEST(BrowserAutomation, StartsTheBrowserOnThePipeWithItsOwnProfile)
         EXPECT_TRUE(BrowserAutomation::profileFolder().startsWith(Paths::applicationDataFolder() + "/"));
         EXPECT_EQ(args.contains("--headless=new"), c.expectHeadless);
         EXPECT_EQ(args.contains("--no-sandbox"), geteuid() == 0);
-        EXPECT_EQ(args.last(), "about:blank"); // the address itself goes over the pipe
+        // No window of the normal profile, and the address itself goes over the pipe.
+        EXPECT_TRUE(args.contains("--no-startup-window"));
+        EXPECT_FALSE(std::any_of(args.begin(), args.end(),
+                                 [](const QString &a) { return !a.startsWith("--"); }));
     }
 }
 
@@ -310,4 +313,18 @@ TEST(BrowserAutomation, QuotesAndControlCharactersReachThePageIntact)
                           source + "\n" + reportingScript(literal)),
               Outcome::Evaluated);
     EXPECT_EQ(reports(server), QList<QByteArray>{source});
+}
+
+TEST(BrowserAutomation, DrivesABrowserWithWindowsToo)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "needs an X server (./dev test runs one)";
+    ScopedEnv headless("TESSALOOM_BROWSER_HEADLESS", "0");
+    ASSERT_FALSE(BrowserAutomation::browserProgram().isEmpty()) << "a Chromium-family browser is needed";
+    LoopbackHttpServer server(route);
+    BrowserAutomation automation;
+    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(server.port());
+    EXPECT_EQ(openAndWait(automation, QUrl(base + "/page"), reportingScript("document.title")), Outcome::Evaluated);
+    EXPECT_EQ(openAndWait(automation, QUrl(base + "/landing"), reportingScript("document.title")), Outcome::Evaluated);
+    EXPECT_EQ(reports(server), (QList<QByteArray>{"Page", "Landing"}));
 }
