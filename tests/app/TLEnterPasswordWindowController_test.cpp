@@ -4,7 +4,9 @@
 
 #include "support/QtTestMain.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 
@@ -269,6 +271,28 @@ private slots:
         fresh.hideWindow();
         QVERIFY(!fresh.isWindowVisible());
         QCOMPARE(fresh.window()->windowOpacity(), 1.0);
+    }
+
+    void theRealAlertIsReadableOnTheDarkWindow()
+    {
+        // The window's dark styling must not reach the alert sheet it opens.
+        alerts.reset();
+        SilentDelegate silent;
+        controller->setDelegate(&silent);
+        tryPassword("wrong");
+        auto *box = controller->window()->findChild<QMessageBox *>();
+        QVERIFY(box);
+        QCOMPARE(box->windowModality(), Qt::WindowModal);
+        QCOMPARE(box->text(), QString("Incorrect Password"));
+        const auto *label = box->findChild<QLabel *>("qt_msgbox_label");
+        QVERIFY(label);
+        const QColor text = label->palette().color(label->foregroundRole());
+        const QColor back = box->palette().color(box->backgroundRole());
+        QVERIFY2(qAbs(text.lightness() - back.lightness()) > 100,
+                 qPrintable(QString("text %1 on %2").arg(text.name(), back.name())));
+        QTest::mouseClick(box->buttons().first(), Qt::LeftButton);
+        QVERIFY(controller->isWindowVisible());
+        QCOMPARE(controller->numFailedAttempts(), 1u);
     }
 
     void centredOriginsFromTheBottomLeft_data()
