@@ -36,6 +36,18 @@ void registerUiNib(const QString &name)
 
 bool hasNib(const QString &name);
 
+// registerUiNib once per form, unless a file of that name is registered already (a test's).
+template <typename Form, typename TopLevel>
+void ensureUiNib(const QString &name)
+{
+    static const bool registered = [&name] {
+        if (!hasNib(name))
+            registerUiNib<Form, TopLevel>(name);
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
 // The interface file's top-level widget, or nullptr when no file has that name or it
 // cannot be instantiated.
 std::unique_ptr<QWidget> loadWithTopLevelObjectsNibNamed(const QString &name, QObject *owner);

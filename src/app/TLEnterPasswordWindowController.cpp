@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <mutex>
 
 namespace {
 
@@ -24,11 +23,7 @@ bool quitRequested() { return QuitCoordinator::instance().isQuitting(); }
 TLEnterPasswordWindowController::TLEnterPasswordWindowController(QObject *parent)
     : TLWindowController(kNibName, parent)
 {
-    static std::once_flag registered;
-    std::call_once(registered, [] {
-        if (!TLBundle::hasNib(kNibName))
-            TLBundle::registerUiNib<Ui::EnterPassword, TLControllerWindow>(kNibName);
-    });
+    TLBundle::ensureUiNib<Ui::EnterPassword, TLControllerWindow>(kNibName);
 }
 
 TLEnterPasswordWindowController::~TLEnterPasswordWindowController()

@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <mutex>
 
 namespace {
 const QString kNibName = QStringLiteral("SetPassword");
@@ -20,11 +19,7 @@ const QString kNibName = QStringLiteral("SetPassword");
 TLSetPasswordWindowController::TLSetPasswordWindowController(QObject *parent)
     : TLWindowController(kNibName, parent)
 {
-    static std::once_flag registered;
-    std::call_once(registered, [] {
-        if (!TLBundle::hasNib(kNibName))
-            TLBundle::registerUiNib<Ui::SetPassword, TLControllerWindow>(kNibName);
-    });
+    TLBundle::ensureUiNib<Ui::SetPassword, TLControllerWindow>(kNibName);
 }
 
 TLSetPasswordWindowController::~TLSetPasswordWindowController()

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 
 namespace {
 const QString kNibName = QStringLiteral("VaultLockout");
@@ -20,11 +19,7 @@ const QString kNibName = QStringLiteral("VaultLockout");
 TLVaultLockoutWindowController::TLVaultLockoutWindowController(QObject *parent)
     : TLWindowController(kNibName, parent)
 {
-    static std::once_flag registered;
-    std::call_once(registered, [] {
-        if (!TLBundle::hasNib(kNibName))
-            TLBundle::registerUiNib<Ui::VaultLockout, TLControllerWindow>(kNibName);
-    });
+    TLBundle::ensureUiNib<Ui::VaultLockout, TLControllerWindow>(kNibName);
 }
 
 TLVaultLockoutWindowController::TLVaultLockoutWindowController(double timeoutSecondsRemaining,
