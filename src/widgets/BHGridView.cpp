@@ -381,13 +381,13 @@ namespace {
 // The title as laid out for the grid: the text wraps at word boundaries within the item width,
 // with 5 points of padding on either side of the line as the text measures count it.
 std::unique_ptr<QTextDocument> titleDocument(const QString &title, const QFont &font,
-                                             const QColor &color, qreal width)
+                                             const QColor &color, qreal width, bool wrap = true)
 {
     auto document = std::make_unique<QTextDocument>();
     document->setDocumentMargin(0);
     document->setDefaultFont(font);
     QTextOption option(Qt::AlignHCenter);
-    option.setWrapMode(QTextOption::WordWrap);
+    option.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
     document->setDefaultTextOption(option);
     QTextFrameFormat frame = document->rootFrame()->frameFormat();
     frame.setLeftMargin(5);
@@ -428,8 +428,8 @@ void BHGridView::drawItem(QPainter &painter, const GridViewItem &item, bool sele
     const QColor color = focused && selected ? Qt::white : Qt::black;
     const qreal measureWidth = f.width() + 10;
     const auto document = titleDocument(item.title, font, color, measureWidth);
-    const qreal lineHeight =
-        StyledText::heightWhenDrawnWithinWidth(*titleDocument(item.title, font, color, 1e9), 1e9);
+    const qreal lineHeight = StyledText::heightWhenDrawnWithinWidth(
+        *titleDocument(item.title, font, color, measureWidth, false), float(measureWidth));
     const qreal lines = _numberOfTitleLines;
     const qreal wrapped = StyledText::heightWhenDrawnWithinWidth(*document, float(measureWidth));
     const qreal height = std::min(lines * lineHeight, wrapped + QFontMetricsF(font).descent());

@@ -102,6 +102,7 @@ private slots:
     void clicksAndDoubleClicks();
     void makeSelectionVisibleScrolls();
     void selectedItemPixels();
+    void titlesStartAtTheSameLine();
 };
 
 void BHGridViewTest::columnsForWidth_data()
@@ -455,6 +456,30 @@ void BHGridViewTest::selectedItemPixels()
         // Nothing of it reaches the second item's title.
         TL_COMPARE_PIXEL(image, 128 + 2, top + 3, QColor(Qt::white));
     }
+}
+
+void BHGridViewTest::titlesStartAtTheSameLine()
+{
+    // One word, two words, and a title that wraps: every title block begins N lines above the
+    // cell's bottom, so their first lines share one baseline.
+    GridFixture f(600, 400, 0);
+    for (const char *title : {"Password", "Credit Card", "Frequent Flyer Information"})
+        f.grid->addItemWithIcon(QImage(), QString::fromLatin1(title), 1);
+    f.grid->repositionAllItems();
+    const QImage image = f.grid->grab().toImage();
+    std::vector<int> tops;
+    for (quint32 i = 0; i < 3; ++i) {
+        const QRectF cell = f.grid->itemAtIndex(i)->frame;
+        int top = -1;
+        for (int y = int(cell.top()); y < int(cell.bottom()) && top < 0; ++y)
+            for (int x = int(cell.left()); x < int(cell.right()) && top < 0; ++x)
+                if (qGray(image.pixel(x, y)) < 128)
+                    top = y;
+        tops.push_back(top);
+    }
+    QVERIFY(tops[0] > 16 + 96 / 2); // in the lower half of the cell, under the icon
+    QVERIFY(std::abs(tops[1] - tops[0]) <= 1);
+    QVERIFY(std::abs(tops[2] - tops[0]) <= 1);
 }
 
 TL_QTEST_MAIN(BHGridViewTest)
