@@ -1,5 +1,6 @@
 #include "app/TLAppPrefs.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
@@ -56,6 +57,10 @@ TLAppPrefs::TLAppPrefs()
     for (const AlertPrefMapping &row : kAppAlertPrefMappings)
         _registeredDefaults.insert(row.key, QString::fromLatin1(row.registeredDefault));
     _dirty = false;
+    // The store writes its changes from the event loop; when the program ends normally
+    // whatever is still unwritten goes to disk (the object itself is never destroyed).
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QObject::connect(app, &QCoreApplication::aboutToQuit, app, [this] { _settings->sync(); });
 }
 
 TLAppPrefs::~TLAppPrefs() = default;

@@ -156,6 +156,19 @@ private slots:
         QCOMPARE(onDisk("autolockTimeout").toString(), QString("42"));
     }
 
+    void theEndOfTheRunWritesWhatIsStillUnwritten()
+    {
+        prefs.save();
+        prefs.setVaultLockoutEndTime(1800000000.5);
+        QVERIFY(onDisk("le").toString() != QString("1800000000.5"));
+        // Quitting through the event loop emits aboutToQuit.
+        QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit",
+                                          Qt::DirectConnection));
+        QCOMPARE(onDisk("le").toString(), QString("1800000000.5"));
+        QVERIFY(!prefs.isDirty());
+        prefs.setVaultLockoutEndTime(0);
+    }
+
     void unknownAlertIdsAnswerYesAndStoreNothing_data()
     {
         QTest::addColumn<int>("id");
@@ -167,6 +180,7 @@ private slots:
     void unknownAlertIdsAnswerYesAndStoreNothing()
     {
         QFETCH(int, id);
+        prefs.setDimMainWindow(!prefs.dimMainWindow()); // everything written so far to disk
         prefs.save();
         QFile file(TLAppPrefs::settingsFilePath());
         QVERIFY(file.open(QIODevice::ReadOnly));
