@@ -5,11 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <utility>
@@ -282,6 +284,34 @@ TEST_F(FileCryptoTest, AContainerOfAnotherKeyIsNoArchiveAfterDecryption)
     EXPECT_TRUE(opened == 11 || opened == 12) << opened;
     ASSERT_EQ(files.decryptFile(at("box.container"), at("right.zip"), 0), 0);
     EXPECT_EQ(zip.openExisting(at("right.zip")), 0);
+}
+
+TEST_F(FileCryptoTest, ADecryptedBoxIsAnArchiveThatStandardToolsTest)
+{
+    ASSERT_TRUE(QDir().mkpath(at("Docs/sub")));
+    writeFile(at("Docs/a.txt"), QByteArray(30000, 'a'));
+    writeFile(at("Docs/sub/b.bin"), patternBytes(70000, 4));
+    {
+        VaultZIPFile zip;
+        ASSERT_EQ(zip.createNew(at("box.zip")), 0);
+        ASSERT_EQ(zip.createDirectoryInPath("/"), 0);
+        ASSERT_EQ(zip.addFolder(at("Docs"), "/", 0), 0);
+        ASSERT_EQ(zip.closeWithResult(), 0);
+    }
+    VaultFileCrypto files(&crypto);
+    ASSERT_EQ(files.encryptFile(at("box.zip"), at("box.container"), 0), 0);
+    ASSERT_EQ(files.decryptFile(at("box.container"), at("again.zip"), 0), 0);
+    EXPECT_EQ(readFile(at("again.zip")), readFile(at("box.zip")));
+    QProcess unzip;
+    unzip.start("unzip", {"-tq", at("again.zip")});
+    ASSERT_TRUE(unzip.waitForFinished(60000));
+    EXPECT_EQ(unzip.exitCode(), 0) << unzip.readAllStandardOutput().toStdString();
+    unzip.start("unzip", {"-Z1", at("again.zip")});
+    ASSERT_TRUE(unzip.waitForFinished(60000));
+    QList<QByteArray> listed = unzip.readAllStandardOutput().split('\n');
+    listed.removeAll(QByteArray());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (QList<QByteArray>{"/", "a.txt", "sub/", "sub/b.bin"}));
 }
 
 TEST(VaultFileCryptoMaking, ANullCipherObjectRaises)

@@ -1,0 +1,82 @@
+#pragma once
+// Shared helpers of the benchmark programs: data generation, external tools, peak memory.
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// Where the benchmarks keep their generated data: memory-backed when the system has it, so that
+// the figures show the programs and not the disk.
+inline QString dataFolderTemplate()
+{
+    const QString shm = QStringLiteral("/dev/shm");
+    return QDir(shm).exists() ? shm + QStringLiteral("/tessaloom-bench-XXXXXX")
+                              : QDir::tempPath() + QStringLiteral("/tessaloom-bench-XXXXXX");
+}
+
+// Fills `size` bytes of a file with fast pseudo-random (incompressible) data.
+inline bool writeRandomFile(const QString &path, std::uint64_t size, std::uint64_t seed)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    std::vector<std::uint64_t> block(1 << 17); // 1 MB
+    std::uint64_t x = 0x9E3779B97F4A7C15ull ^ seed;
+    for (std::uint64_t done = 0; done < size;) {
+        for (auto &word : block) {
+            x ^= x << 13;
+            x ^= x >> 7;
+            x ^= x << 17;
+            word = x;
+        }
+        const std::uint64_t n = std::min<std::uint64_t>(size - done, block.size() * 8);
+        if (f.write(reinterpret_cast<const char *>(block.data()), qint64(n)) != qint64(n))
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+// Runs a program with arguments (no shell); true when it exits with 0.
+inline bool runTool(const QString &program, const QStringList &args, const QString &workingDir = {})
+{
+    QProcess p;
+    if (!workingDir.isEmpty())
+        p.setWorkingDirectory(workingDir);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.start(program, args);
+    return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+inline long statusField(const char *name)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(name) + ":";
+    while (std::getline(status, line)) {
+        if (line.rfind(key, 0) == 0)
+            return std::stol(line.substr(key.size()));
+    }
+    return -1;
+}
+
+// Peak resident memory from now on: reset, then read after the work (kB).
+inline void resetPeakMemory()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+inline long peakMemoryKB() { return statusField("VmHWM"); }
+inline long residentMemoryKB() { return statusField("VmRSS"); }
+
+} // namespace bench
