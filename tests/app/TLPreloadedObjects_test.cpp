@@ -136,6 +136,20 @@ private slots:
         resources.setImageLoader(fake);
     }
 
+    void everyImageOfTheTableIsInTheBundle()
+    {
+        auto &resources = TLResourceHelper::getInstance();
+        auto fake = resources.setImageLoader({});
+        QStringList missingNames;
+        for (const auto &row : TLPreloadedObjects::preloadImagesList()) {
+            const Image image = resources.loadImageFromNib(row.fileName);
+            if (image.isNull() || image.size().isEmpty())
+                missingNames << row.fileName;
+        }
+        resources.setImageLoader(fake);
+        QCOMPARE(missingNames, QStringList());
+    }
+
     void singletons()
     {
         QCOMPARE(&TLPreloadedObjects::getInstance(), &TLPreloadedObjects::getInstance());
