@@ -197,6 +197,14 @@ private slots:
         QCOMPARE(controller->numFailedAttempts(), 0u);
     }
 
+    void returnUnlocksOnceThroughTheDefaultButton()
+    {
+        type("open sesame");
+        QTest::keyClick(field(), Qt::Key_Return);
+        QCOMPARE(delegate.log, QStringList({"isCorrect:open sesame", "hasCorrect:open sesame",
+                                            "didClose:{0, 1}:1"}));
+    }
+
     void theCloseBoxAndEscapeCancel_data()
     {
         QTest::addColumn<bool>("escape");

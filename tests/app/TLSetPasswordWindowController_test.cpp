@@ -135,6 +135,19 @@ private slots:
         QVERIFY(!delegate.windowVisible);          // and the window hidden
     }
 
+    void returnChoosesOKOnlyWhileItIsEnabled()
+    {
+        fill("abc", "abd");
+        QTest::keyClick(verify(), Qt::Key_Return);
+        QVERIFY(delegate.closings.isEmpty());
+        QVERIFY(controller->isWindowVisible());
+        fill("abc", "abc");
+        QTest::keyClick(verify(), Qt::Key_Return);
+        QCOMPARE(delegate.closings.size(), 1);
+        QCOMPARE(delegate.closings[0].button, 1);
+        QCOMPARE(delegate.closings[0].password, QString("abc"));
+    }
+
     void theFrameIsRememberedUnderItsAutosaveName()
     {
         const QScreen *screen = QGuiApplication::primaryScreen();
