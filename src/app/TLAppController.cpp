@@ -1,18 +1,31 @@
 #include "app/TLAppController.h"
 
+#include "app/BHProblemHelper.h"
 #include "app/TLAppControllerDelegate.h"
 #include "app/TLAppPrefs.h"
 #include "app/TLAppTerminationController.h"
+#include "app/TLChangePasswordController.h"
+#include "app/TLChangePasswordSheetController.h"
 #include "app/TLEditRecordController.h"
-#include "app/TLMainWindowController.h"
+#include "app/TLPlainPassword.h"
 #include "app/TLPreferencesSheetController.h"
 #include "platform/core/Clock.h"
+#include "platform/core/L10n.h"
+#include "platform/gui/Alert.h"
+#include "vault/VaultDatabase.h"
+#include "vault/VaultDatabaseResult.h"
 
 #include <stdexcept>
 
+namespace {
+constexpr int kWrongPassword = 0x5000000;
+} // namespace
+
 TLAppController::TLAppController()
-    : _prefsSheetController(TLPreferencesSheetController::sheetControllerForParent(nullptr))
+    : _enterPasswordWindowController(std::make_unique<TLEnterPasswordWindowController>()),
+      _prefsSheetController(TLPreferencesSheetController::sheetControllerForParent(nullptr))
 {
+    _enterPasswordWindowController->setDelegate(this);
     _prefsSheetController->setDelegate(this);
 }
 
@@ -22,31 +35,156 @@ void TLAppController::setMainWindowController(TLMainWindowController *controller
 {
     _mainWindowController = controller;
     _prefsSheetController->setParent(controller ? controller->window() : nullptr);
+    QPointer<TLMainWindowController> main(controller);
+    TLWindowController::setMainWindowLocator(
+        [main]() -> QWidget * { return main ? main->window() : nullptr; });
 }
 
-// --- Lock state ---
+void TLAppController::quit() { QuitCoordinator::instance().requestQuit(); }
+
+// --- Unlocking ---
+
+void TLAppController::openEnterPasswordWindow() { _enterPasswordWindowController->showWindow(); }
+
+bool TLAppController::enterPasswordWindowIsPasswordCorrect(const BHSecureString &password)
+{
+    if (!VaultDatabase::databaseFileExists() || password.isEmpty())
+        return false;
+    VaultDatabase *database = VaultDatabase::getInstance();
+    const int result = database->openDatabase(VaultDatabase::pathForDatabaseFile(),
+                                              TLPlainPassword(password));
+    if (result == 0) {
+        emit lockStateChanged();
+        return true;
+    }
+    if (result == kWrongPassword)
+        return false;
+    BHProblemHelper::getInstance().showErrorAlertWithTitle(
+        L10n::localized(QStringLiteral("Error Opening Database")),
+        L10n::localized(QStringLiteral("Tessaloom cannot open its database.")),
+        L10n::format(QStringLiteral("%d"), result));
+    quit();
+    return false;
+}
+
+bool TLAppController::enterPasswordWindowHasIncorrectPassword(const BHSecureString &, quint32 numPriorFailedAttempts,
+                                                              TLEnterPasswordWindowController *)
+{
+    const bool lockOut = quint64(numPriorFailedAttempts) + 1 > 2;
+    if (lockOut) {
+        // Recorded at once, so that quitting while the alert is up does not escape it.
+        TLAppPrefs::defaultPrefs().setVaultLockoutEndTime(Clock::current().now() + kLockoutSeconds);
+    }
+    return lockOut;
+}
+
+void TLAppController::enterPasswordWindowDidClose(TLEnterPasswordWindowController *, EnterPasswordWindowCloseInfo info,
+                                                  bool)
+{
+    if (info.reason == 1) {
+        TLAppPrefs::defaultPrefs().setVaultLockoutEndTime(Clock::current().now() + kLockoutSeconds);
+        openVaultLockoutWindow();
+        return;
+    }
+    if (info.reason != 0)
+        return;
+    if (info.result == 0) {
+        quit();
+        return;
+    }
+    if (info.result == 1) {
+        const bool firstTime = _firstTimeForUnlock;
+        if (_delegate)
+            _delegate->appControllerDidUnlock(*this, firstTime);
+        _firstTimeForUnlock = false;
+        startAutolockTimer();
+    }
+}
+
+// --- Lock-out ---
+
+bool TLAppController::isVaultInLockoutMode()
+{
+    TLAppPrefs &prefs = TLAppPrefs::defaultPrefs();
+    double end = prefs.vaultLockoutEndTime();
+    const double now = Clock::current().now();
+    if (end > now + kLockoutSeconds) {
+        end = now + kLockoutSeconds;
+        prefs.setVaultLockoutEndTime(end);
+    }
+    const bool none = end >= 0 && end <= 0.0001;
+    return !none && end > now;
+}
+
+void TLAppController::openVaultLockoutWindow()
+{
+    if (!isVaultInLockoutMode())
+        return;
+    const double remaining = TLAppPrefs::defaultPrefs().vaultLockoutEndTime() - Clock::current().now();
+    if (_lockoutWindowController)
+        _lockoutWindowController->deleteLater();
+    _lockoutWindowController = new TLVaultLockoutWindowController(remaining);
+    _lockoutWindowController->setDelegate(this);
+    _lockoutWindowController->showWindow();
+}
+
+void TLAppController::vaultLockoutWindowTimeoutDidExpire(TLVaultLockoutWindowController *controller)
+{
+    if (controller)
+        controller->closeWindow();
+}
+
+void TLAppController::vaultLockoutWindowDidClose(TLVaultLockoutWindowController *controller, bool timeoutExpired)
+{
+    // The report comes from inside the countdown: let it go once it has returned.
+    if (controller) {
+        controller->setDelegate(nullptr);
+        controller->deleteLater();
+    }
+    if (controller == _lockoutWindowController)
+        _lockoutWindowController = nullptr;
+    if (!timeoutExpired) {
+        quit(); // the stored end time stays
+        return;
+    }
+    TLAppPrefs::defaultPrefs().setVaultLockoutEndTime(0);
+    openEnterPasswordWindow();
+}
+
+// --- Locking ---
 
 void TLAppController::lockVault()
 {
-    if (inModalMode()) {
+    // A sheet is open, or the worker is rewriting the vault file: the vault stays as it is
+    // and the timer starts over.
+    if (inModalMode() || isChangingPassword()) {
         resetAutolockTimer();
         return;
     }
+    VaultDatabase *database = VaultDatabase::getInstance();
+    if (!database->isDatabaseOpen())
+        return;
     stopAutolockTimer();
     TLEditRecordController &inspector = TLEditRecordController::defaultController();
     inspector.saveRecord();
     inspector.hideHUDWindow();
     if (_mainWindowController)
         _mainWindowController->hideWindow();
+    database->closeDatabase();
     if (_mainWindowController)
         _mainWindowController->loadContentsFromDatabase();
     emit lockStateChanged();
+    openEnterPasswordWindow();
 }
 
 void TLAppController::appWasReopened()
 {
-    if (_mainWindowController)
-        _mainWindowController->showWindow();
+    if (VaultDatabase::getInstance()->isDatabaseOpen()) {
+        if (_mainWindowController)
+            _mainWindowController->showWindow();
+    } else if (_enterPasswordWindowController->isWindowVisible()) {
+        _enterPasswordWindowController->showWindow();
+    }
 }
 
 QuitCoordinator::TerminateReply TLAppController::appShouldTerminate()
@@ -86,7 +224,7 @@ void TLAppController::resetAutolockTimer()
 
 void TLAppController::autolockTimerFired()
 {
-    // The timer is spent; lockVault stops and drops it (or restarts it).
+    // The timer is spent: lockVault drops it, or starts a fresh one.
     lockVault();
 }
 
@@ -127,7 +265,116 @@ void TLAppController::preferencesSheetDidClose(TLPreferencesSheetController &, i
         _mainWindowController->updateListViewShimmerForSelectedItem();
     }
     resetAutolockTimer();
-    if (button == 1) {
-        // The change-password sheet opens here.
+    if (button != 1)
+        return;
+    if (_changePasswordSheet)
+        _changePasswordSheet->deleteLater();
+    _changePasswordSheet = TLChangePasswordSheetController::sheetControllerForParent(
+        _mainWindowController ? _mainWindowController->window() : nullptr);
+    _changePasswordSheet->setDelegate(this);
+    _changePasswordSheet->openSheet();
+}
+
+// --- The master-password change ---
+
+void TLAppController::changePasswordSheetDidClose(TLChangePasswordSheetController &sheet, int button,
+                                                  const BHSecureString &currentPassword,
+                                                  const BHSecureString &newPassword)
+{
+    sheet.setDelegate(nullptr);
+    sheet.deleteLater();
+    if (&sheet == _changePasswordSheet.data())
+        _changePasswordSheet = nullptr;
+    if (button != 1 || isChangingPassword())
+        return;
+    // The item the inspector shows is saved and the inspector hidden while the vault is
+    // still open, as a lock does; the main window brings it back after the change.
+    TLEditRecordController &inspector = TLEditRecordController::defaultController();
+    inspector.saveRecord();
+    inspector.hideHUDWindow();
+    const QString path = VaultDatabase::pathForDatabaseFile();
+    VaultDatabase::getInstance()->closeDatabase();
+    _changePasswordController = std::make_shared<TLChangePasswordController>();
+    _changePasswordController->setDelegate(this);
+    emit lockStateChanged();
+    if (!_changePasswordController->startWithDatabase(path, currentPassword, newPassword)) {
+        // Nothing was started: the vault opens again as it was.
+        _changePasswordController.reset();
+        VaultDatabase::getInstance()->openDatabase(path, TLPlainPassword(currentPassword));
+        emit lockStateChanged();
     }
+}
+
+void TLAppController::changePasswordControllerDidBeginOperation(TLChangePasswordController &controller, QObject *)
+{
+    if (_mainWindowController)
+        _mainWindowController->hideWindow();
+    if (_progressWindowController)
+        _progressWindowController->deleteLater();
+    _progressWindowController = new TLChangePasswordProgressWindowController;
+    _progressWindowController->setDelegate(this);
+    _progressWindowController->showWindow();
+    controller.setUserParam(_progressWindowController.data());
+}
+
+void TLAppController::changePasswordController(TLChangePasswordController &controller, unsigned madeProgress,
+                                               QObject *userParam)
+{
+    auto *window = qobject_cast<TLChangePasswordProgressWindowController *>(userParam);
+    if (!window)
+        return;
+    window->setPercent(madeProgress);
+    if (window->isInCancelMode())
+        controller.stop();
+}
+
+void TLAppController::changePasswordProgressWindow(TLChangePasswordProgressWindowController &window,
+                                                   int buttonClicked)
+{
+    if (buttonClicked == 0)
+        window.setIsInCancelMode(true);
+}
+
+void TLAppController::changePasswordControllerWillEndOperation(TLChangePasswordController &controller,
+                                                               const BHSecureString &newPassword,
+                                                               QObject *userParam)
+{
+    if (auto *window = qobject_cast<TLChangePasswordProgressWindowController *>(userParam)) {
+        window->closeWindow();
+        window->setDelegate(nullptr);
+        window->deleteLater();
+    }
+    _progressWindowController = nullptr;
+    const int changeResult = controller.result();
+    // The worker holds the controller until it has finished.
+    _changePasswordController.reset();
+
+    const int reopened = VaultDatabase::getInstance()->openDatabase(VaultDatabase::pathForDatabaseFile(),
+                                                                    TLPlainPassword(newPassword));
+    emit lockStateChanged();
+    QWidget *shown = nullptr;
+    if (reopened == 0) {
+        if (_mainWindowController) {
+            _mainWindowController->showWindow();
+            shown = _mainWindowController->window();
+        }
+    } else {
+        openEnterPasswordWindow();
+        shown = _enterPasswordWindowController->window();
+    }
+    if (changeResult != 0)
+        reportFailedPasswordChange(changeResult, shown);
+}
+
+void TLAppController::reportFailedPasswordChange(int result, QWidget *window)
+{
+    AlertSpec alert;
+    alert.style = AlertSpec::Style::Informational;
+    alert.message = L10n::localized(QStringLiteral("Master Password Not Changed"));
+    alert.informativeText = L10n::localizedFormat(
+        QStringLiteral("The master password could not be changed. The vault still opens with "
+                       "its current password.\n\n(Error: %d)"),
+        result);
+    alert.buttons = {L10n::localized(QStringLiteral("OK"))};
+    Alerts::beginSheet(alert, window, [](int) {});
 }

@@ -1,7 +1,13 @@
 #pragma once
 
+#include "app/TLChangePasswordControllerDelegate.h"
+#include "app/TLChangePasswordProgressWindowController.h"
+#include "app/TLChangePasswordSheetController.h"
+#include "app/TLChangePasswordSheetDelegate.h"
+#include "app/TLEnterPasswordWindowController.h"
 #include "app/TLMainWindowController.h"
 #include "app/TLPreferencesSheetDelegate.h"
+#include "app/TLVaultLockoutWindowController.h"
 #include "platform/core/Singleton.h"
 #include "platform/gui/QuitCoordinator.h"
 
@@ -12,6 +18,7 @@
 
 class Timer;
 class TLAppControllerDelegate;
+class TLChangePasswordController;
 class TLPreferencesSheetController;
 
 // The application controller: it owns the vault's lock state. It unlocks the vault through
@@ -22,21 +29,37 @@ class TLPreferencesSheetController;
 // Main thread only.
 class TLAppController : public QObject,
                         public Singleton<TLAppController>,
-                        public TLPreferencesSheetDelegate
+                        public TLEnterPasswordWindowDelegate,
+                        public TLVaultLockoutWindowDelegate,
+                        public TLPreferencesSheetDelegate,
+                        public TLChangePasswordSheetDelegate,
+                        public TLChangePasswordControllerDelegate,
+                        public TLChangePasswordProgressWindowDelegate
 {
     Q_OBJECT
     friend Singleton<TLAppController>;
 
 public:
+    static constexpr double kLockoutSeconds = 300.0;
+
     static TLAppController &getInstance() { return sharedInstance(); }
 
     TLAppControllerDelegate *delegate() const { return _delegate; }
     void setDelegate(TLAppControllerDelegate *delegate) { _delegate = delegate; }
     TLMainWindowController *mainWindowController() const { return _mainWindowController.data(); }
-    // Also attaches the Preferences sheet to the main window.
+    // Also attaches the Preferences sheet to the main window, and centres the password
+    // windows on its screen.
     void setMainWindowController(TLMainWindowController *controller);
 
     // --- Lock state ---
+    TLEnterPasswordWindowController &enterPasswordWindowController() { return *_enterPasswordWindowController; }
+    void openEnterPasswordWindow();
+    // Whether a lock-out end time lies in the future. An end time more than 300 seconds
+    // ahead (a clock set back, a stray value) is taken as now + 300 and stored back.
+    bool isVaultInLockoutMode();
+    // Opens the countdown for the time left; nothing without a lock-out.
+    void openVaultLockoutWindow();
+    TLVaultLockoutWindowController *vaultLockoutWindowController() const { return _lockoutWindowController.data(); }
     // Locks the vault: in modal mode, or while a master-password change runs, only restarts
     // the lock timer. Otherwise stops the timer, has the inspector save its item and hide,
     // hides the main window, closes the vault, reloads the main window's (now empty)
@@ -64,19 +87,48 @@ public:
     bool inModalMode() const { return _modalModeCounter > 0; }
     int modalModeCounter() const { return _modalModeCounter; }
 
-    // --- Preferences ---
+    // --- Preferences and the master-password change ---
     TLPreferencesSheetController &preferencesSheetController() const { return *_prefsSheetController; }
     void openPreferencesSheet();
     void applicationPreferences() { openPreferencesSheet(); }
     // Opens the sheet when it is closed, else closes it as its Close button does.
     void toggleDisplayOfPreferencesSheet();
+    // Whether a master-password change runs; the vault is closed meanwhile.
+    bool isChangingPassword() const { return bool(_changePasswordController); }
+    TLChangePasswordSheetController *changePasswordSheetController() const { return _changePasswordSheet.data(); }
+    TLChangePasswordProgressWindowController *changePasswordProgressWindowController() const
+    {
+        return _progressWindowController.data();
+    }
+
+    // --- The windows' and sheets' reports ---
+    bool enterPasswordWindowIsPasswordCorrect(const BHSecureString &password) override;
+    bool enterPasswordWindowHasIncorrectPassword(const BHSecureString &password,
+                                                 quint32 numPriorFailedAttempts,
+                                                 TLEnterPasswordWindowController *controller) override;
+    void enterPasswordWindowDidClose(TLEnterPasswordWindowController *controller,
+                                     EnterPasswordWindowCloseInfo info, bool passwordCorrect) override;
+    void vaultLockoutWindowTimeoutDidExpire(TLVaultLockoutWindowController *controller) override;
+    void vaultLockoutWindowDidClose(TLVaultLockoutWindowController *controller, bool timeoutExpired) override;
     void preferencesSheetDidClose(TLPreferencesSheetController &sheet, int button) override;
+    void changePasswordSheetDidClose(TLChangePasswordSheetController &sheet, int button,
+                                     const BHSecureString &currentPassword,
+                                     const BHSecureString &newPassword) override;
+    void changePasswordControllerDidBeginOperation(TLChangePasswordController &controller,
+                                                   QObject *userParam) override;
+    void changePasswordController(TLChangePasswordController &controller, unsigned madeProgress,
+                                  QObject *userParam) override;
+    void changePasswordControllerWillEndOperation(TLChangePasswordController &controller,
+                                                  const BHSecureString &newPassword,
+                                                  QObject *userParam) override;
+    void changePasswordProgressWindow(TLChangePasswordProgressWindowController &window,
+                                      int buttonClicked) override;
 
 signals:
     // The modal-mode notifications: the counter left 0, and came back to 0.
     void didEnterModalMode();
     void didLeaveModalMode();
-    // The vault was opened or closed, or a change of the master password began or ended.
+    // The vault was opened or closed, or a master-password change began or ended.
     void lockStateChanged();
 
 private:
@@ -84,11 +136,19 @@ private:
     ~TLAppController() override;
 
     void autolockTimerFired();
+    void quit();
+    void reportFailedPasswordChange(int result, QWidget *window);
 
     TLAppControllerDelegate *_delegate = nullptr;
     bool _firstTimeForUnlock = true;
     QPointer<TLMainWindowController> _mainWindowController;
+    std::unique_ptr<TLEnterPasswordWindowController> _enterPasswordWindowController;
     std::unique_ptr<TLPreferencesSheetController> _prefsSheetController;
     std::unique_ptr<Timer> _autolockTimer;
     qint32 _modalModeCounter = 0;
+
+    QPointer<TLVaultLockoutWindowController> _lockoutWindowController;
+    QPointer<TLChangePasswordSheetController> _changePasswordSheet;
+    std::shared_ptr<TLChangePasswordController> _changePasswordController;
+    QPointer<TLChangePasswordProgressWindowController> _progressWindowController;
 };

@@ -3,6 +3,8 @@
 #include "platform/gui/QuitCoordinator.h"
 
 #include <QCloseEvent>
+#include <QMenuBar>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace {
@@ -25,6 +27,14 @@ TLMainWindowController::TLMainWindowController() : _window(new EmptyMainWindow)
     _window->setObjectName(QStringLiteral("MainWindow"));
     _window->setWindowTitle(QStringLiteral("Tessaloom"));
     _window->resize(800, 500);
+    auto *layout = new QVBoxLayout(_window);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+void TLMainWindowController::setMenuBar(QMenuBar *menuBar)
+{
+    if (_window)
+        _window->layout()->setMenuBar(menuBar);
 }
 
 TLMainWindowController::~TLMainWindowController() { delete _window.data(); }

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
+class QMenuBar;
 class QWidget;
 
 // Stand-in for the main window until the real one is built: it shows an empty window titled
@@ -17,6 +18,8 @@ public:
     ~TLMainWindowController() override;
 
     QWidget *window() const;
+    // The main menu shows at the top of the window.
+    void setMenuBar(QMenuBar *menuBar);
     void showWindow();
     void hideWindow();
 

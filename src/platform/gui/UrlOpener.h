@@ -1,23 +1,11 @@
 #pragma once
 
+#include "platform/core/UrlOpener.h"
+
 #include <QList>
 #include <QUrl>
 
-#include <functional>
-
-// Opens web addresses in the user's default browser (QDesktopServices::openUrl). Tests
-// install a handler that records instead.
-namespace UrlOpener {
-
-using Handler = std::function<bool(const QUrl &)>;
-
-bool open(const QUrl &url);
-// An empty handler puts the desktop's back; the previous handler is returned.
-Handler setHandler(Handler handler);
-
-} // namespace UrlOpener
-
-// Records the addresses opened while it lives.
+// Records the addresses opened while it lives, in place of the program's handler.
 class RecordingUrlOpener
 {
 public:

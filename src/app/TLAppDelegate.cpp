@@ -1,0 +1,261 @@
+#include "app/TLAppDelegate.h"
+
+#include "app/BHProblemHelper.h"
+#include "app/TLAppController.h"
+#include "app/TLAppPrefs.h"
+#include "app/TLEditRecordController.h"
+#include "app/TLMainWindowController.h"
+#include "app/TLMakerPages.h"
+#include "app/TLPlainPassword.h"
+#include "app/TLPreloadedObjects.h"
+#include "app/UpdateChecker.h"
+#include "platform/core/L10n.h"
+#include "platform/core/UrlOpener.h"
+#include "vault/VaultDatabase.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+
+TLAppDelegate::TLAppDelegate(UpdateChecker *updater) : _updater(updater) {}
+
+TLAppDelegate::~TLAppDelegate()
+{
+    TLEditRecordController &inspector = TLEditRecordController::defaultController();
+    if (inspector.delegate() == &TLAppController::getInstance())
+        inspector.setDelegate(nullptr);
+    TLAppController &app = TLAppController::getInstance();
+    if (app.delegate() == this) {
+        app.setMainWindowController(nullptr);
+        app.setDelegate(nullptr);
+    }
+    if (_setPasswordWindowController)
+        delete _setPasswordWindowController.data();
+    _mainWindowController.reset();
+}
+
+void TLAppDelegate::quit() { QuitCoordinator::instance().requestQuit(); }
+
+// --- Wiring and start-up ---
+
+void TLAppDelegate::awakeFromNib()
+{
+    TLPreloadedObjects::getInstance().loadObjects();
+    _mainWindowController = std::make_unique<TLMainWindowController>();
+    TLAppController &app = TLAppController::getInstance();
+    app.setDelegate(this);
+    app.setMainWindowController(_mainWindowController.get());
+    TLEditRecordController::defaultController().setDelegate(&app);
+
+    buildMainMenu();
+    _mainWindowController->setMenuBar(_menuBar);
+    connect(&app, &TLAppController::didEnterModalMode, this, &TLAppDelegate::validateMenuItems);
+    connect(&app, &TLAppController::didLeaveModalMode, this, &TLAppDelegate::validateMenuItems);
+    connect(&app, &TLAppController::lockStateChanged, this, &TLAppDelegate::validateMenuItems);
+    connect(&TLEditRecordController::defaultController(), &TLEditRecordController::visibilityChanged,
+            this, &TLAppDelegate::validateMenuItems);
+    validateMenuItems();
+}
+
+bool TLAppDelegate::moveFirstVersionDatabaseIfNeeded()
+{
+    if (!VaultDatabase::databaseFileExistsV1() || VaultDatabase::databaseFileExists())
+        return false;
+    VaultDatabase::createDirectoryForDatabaseIfNotExist();
+    const QString from = VaultDatabase::pathForDatabaseFileV1();
+    const QString to = VaultDatabase::pathForDatabaseFile();
+    // Across file systems this copies and then removes the original.
+    if (!QFile::rename(from, to))
+        return false;
+    QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // Only an empty folder goes: anything else the user kept there stays.
+    const QString folder = QFileInfo(from).path();
+    if (!folder.isEmpty())
+        QDir().rmdir(folder);
+    return true;
+}
+
+void TLAppDelegate::startApplication()
+{
+    moveFirstVersionDatabaseIfNeeded();
+    TLAppController &app = TLAppController::getInstance();
+    if (VaultDatabase::databaseFileExists()) {
+        if (app.isVaultInLockoutMode()) {
+            app.openVaultLockoutWindow();
+        } else {
+            TLAppPrefs::defaultPrefs().setVaultLockoutEndTime(0);
+            app.openEnterPasswordWindow();
+        }
+        return;
+    }
+    if (!_setPasswordWindowController)
+        _setPasswordWindowController = new TLSetPasswordWindowController;
+    _setPasswordWindowController->setDelegate(this);
+    _setPasswordWindowController->showWindow();
+}
+
+void TLAppDelegate::setPasswordWindowDidClose(TLSetPasswordWindowController *controller, int button,
+                                              const BHSecureString &password)
+{
+    // Released once its report has returned.
+    if (controller) {
+        controller->setDelegate(nullptr);
+        controller->deleteLater();
+    }
+    if (controller == _setPasswordWindowController)
+        _setPasswordWindowController = nullptr;
+    if (button != 1) {
+        quit();
+        return;
+    }
+    VaultDatabase::createDirectoryForDatabaseIfNotExist();
+    const int result = VaultDatabase::getInstance()->openDatabase(
+        VaultDatabase::pathForDatabaseFile(), TLPlainPassword(password),
+        VaultDatabase::OpenMode::CreateIfMissing);
+    if (result != 0) {
+        BHProblemHelper::getInstance().showErrorAlertWithTitle(
+            L10n::localized(QStringLiteral("Error Creating Database")),
+            L10n::localized(QStringLiteral("Tessaloom cannot create its database.")),
+            L10n::format(QStringLiteral("%d"), result));
+        quit();
+        return;
+    }
+    validateMenuItems();
+    // As after a first unlock, but no lock timer runs until the first action in the main
+    // window, and the next unlock still counts as the first.
+    showMainWindowAndCheckForUpdates(true);
+}
+
+void TLAppDelegate::appControllerDidUnlock(TLAppController &, bool firstTime)
+{
+    showMainWindowAndCheckForUpdates(firstTime);
+}
+
+void TLAppDelegate::showMainWindowAndCheckForUpdates(bool firstTime)
+{
+    TLAppPrefs &prefs = TLAppPrefs::defaultPrefs();
+    _mainWindowController->loadContentsFromDatabase();
+    _mainWindowController->showWindow();
+    if (firstTime && prefs.notifyOnNewVersion() && _updater)
+        _updater->checkForUpdatesInBackground();
+    if (!prefs.isTimeMachineNoticeAlreadyDisplayed()) {
+        _mainWindowController->openTimeMachineNoticeSheet();
+        prefs.setTimeMachineNoticeAlreadyDisplayed(true);
+    }
+}
+
+// --- Quit and reopen ---
+
+QuitCoordinator::TerminateReply TLAppDelegate::applicationShouldTerminate()
+{
+    return TLAppController::getInstance().appShouldTerminate();
+}
+
+bool TLAppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows)
+{
+    if (!hasVisibleWindows)
+        TLAppController::getInstance().appWasReopened();
+    return false;
+}
+
+void TLAppDelegate::reopenRequested()
+{
+    QList<QWidget *> visible;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible() && !window->isMinimized())
+            visible.append(window);
+    applicationShouldHandleReopen(!visible.isEmpty());
+    for (QWidget *window : visible) {
+        window->raise();
+        window->activateWindow();
+    }
+}
+
+// --- The main menu ---
+
+QAction *TLAppDelegate::addAction(QMenu *menu, MenuAction which, const QString &title,
+                                  const QKeySequence &shortcut)
+{
+    QAction *action = menu->addAction(L10n::localized(title));
+    action->setObjectName(title);
+    if (!shortcut.isEmpty()) {
+        action->setShortcut(shortcut);
+        action->setShortcutContext(Qt::ApplicationShortcut);
+    }
+    _actions.insert(int(which), action);
+    return action;
+}
+
+QAction *TLAppDelegate::action(MenuAction which) const { return _actions.value(int(which)); }
+
+void TLAppDelegate::buildMainMenu()
+{
+    _menuBar = new QMenuBar;
+    TLAppController &app = TLAppController::getInstance();
+
+    QMenu *appMenu = _menuBar->addMenu(QStringLiteral("Tessaloom"));
+    addAction(appMenu, MenuAction::About, QStringLiteral("About Tessaloom"), {});
+    appMenu->addSeparator();
+    connect(addAction(appMenu, MenuAction::Preferences, QStringLiteral("Preferences..."),
+                      QKeySequence(Qt::CTRL | Qt::Key_Comma)),
+            &QAction::triggered, &app, [&app] { app.openPreferencesSheet(); });
+    connect(addAction(appMenu, MenuAction::LockVault, QStringLiteral("Lock"),
+                      QKeySequence(Qt::CTRL | Qt::Key_L)),
+            &QAction::triggered, &app, [&app] { app.lockVault(); });
+    appMenu->addSeparator();
+    connect(addAction(appMenu, MenuAction::Terminate, QStringLiteral("Quit Tessaloom"),
+                      QKeySequence(Qt::CTRL | Qt::Key_Q)),
+            &QAction::triggered, this, [this] { quit(); });
+
+    QMenu *fileMenu = _menuBar->addMenu(L10n::localized(QStringLiteral("File")));
+    addAction(fileMenu, MenuAction::CreateCategory, QStringLiteral("New Category..."),
+              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+    addAction(fileMenu, MenuAction::CreateItem, QStringLiteral("New Item..."),
+              QKeySequence(Qt::CTRL | Qt::Key_N));
+    fileMenu->addSeparator();
+    addAction(fileMenu, MenuAction::Print, QStringLiteral("Print..."), QKeySequence(Qt::CTRL | Qt::Key_P));
+
+    QMenu *windowMenu = _menuBar->addMenu(L10n::localized(QStringLiteral("Window")));
+    addAction(windowMenu, MenuAction::ShowHideItemInspector, QStringLiteral("Show Item Inspector"),
+              QKeySequence(Qt::CTRL | Qt::Key_I));
+
+    QMenu *helpMenu = _menuBar->addMenu(L10n::localized(QStringLiteral("Help")));
+    connect(addAction(helpMenu, MenuAction::CustomerSupport, QStringLiteral("Tessaloom Support"), {}),
+            &QAction::triggered, this, [] { UrlOpener::open(TLMakerPages::supportPage()); });
+    connect(addAction(helpMenu, MenuAction::SendFeedback, QStringLiteral("Send Feedback..."), {}),
+            &QAction::triggered, this, [] { UrlOpener::open(TLMakerPages::forumPage()); });
+    helpMenu->addSeparator();
+    connect(addAction(helpMenu, MenuAction::VisitWebsite, QStringLiteral("Tessaloom Website"), {}),
+            &QAction::triggered, this, [] { UrlOpener::open(TLMakerPages::productPage()); });
+    connect(addAction(helpMenu, MenuAction::VisitForum, QStringLiteral("Tessaloom Forum"), {}),
+            &QAction::triggered, this, [] { UrlOpener::open(TLMakerPages::forumPage()); });
+
+    for (QMenu *menu : {appMenu, fileMenu, windowMenu, helpMenu})
+        connect(menu, &QMenu::aboutToShow, this, &TLAppDelegate::validateMenuItems);
+}
+
+void TLAppDelegate::validateMenuItems()
+{
+    if (_actions.isEmpty())
+        return;
+    const bool open = VaultDatabase::getInstance()->isDatabaseOpen();
+    const bool commandsAllowed = open && !TLAppController::getInstance().inModalMode();
+    for (MenuAction which : {MenuAction::CreateCategory, MenuAction::CreateItem, MenuAction::Print,
+                             MenuAction::Preferences, MenuAction::LockVault})
+        action(which)->setEnabled(commandsAllowed);
+
+    QAction *inspector = action(MenuAction::ShowHideItemInspector);
+    inspector->setText(L10n::localized(TLEditRecordController::defaultController().isWindowVisible()
+                                           ? QStringLiteral("Hide Item Inspector")
+                                           : QStringLiteral("Show Item Inspector")));
+    inspector->setEnabled(open);
+
+    QAction *terminate = action(MenuAction::Terminate);
+    terminate->setText(L10n::localized(open ? QStringLiteral("Lock and Quit Tessaloom")
+                                            : QStringLiteral("Quit Tessaloom")));
+    terminate->setEnabled(true);
+}

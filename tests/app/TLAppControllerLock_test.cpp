@@ -1,0 +1,347 @@
+#include "AppTestFixture.h"
+
+#include "app/TLAppControllerDelegate.h"
+#include "app/TLMainWindowController.h"
+#include "app/TLPreferencesSheetController.h"
+#include "app/TLVaultLockoutWindowController.h"
+
+#include "support/QtTestMain.h"
+
+#include <QLabel>
+#include <QSettings>
+
+namespace {
+
+const QString kRight = QStringLiteral("correct horse");
+
+// Shows the main window on every unlock, as the application delegate does, and records the
+// first-time flags.
+class UnlockDelegate final : public TLAppControllerDelegate
+{
+public:
+    TLMainWindowController *main = nullptr;
+    QList<bool> unlocks;
+    void appControllerDidUnlock(TLAppController &, bool firstTime) override
+    {
+        unlocks << firstTime;
+        main->showWindow();
+    }
+};
+
+} // namespace
+
+// The functions share the one application controller of the process; each leaves it locked.
+class TLAppControllerLockTest : public QObject
+{
+    Q_OBJECT
+
+    TLAppController &app = TLAppController::getInstance();
+    TLMainWindowController main;
+    UnlockDelegate delegate;
+    std::unique_ptr<AppTestWorld> world;
+
+    QWidget *enterPasswordWindow() { return app.enterPasswordWindowController().window(); }
+    bool vaultOpen() const { return VaultDatabase::getInstance()->isDatabaseOpen(); }
+    void tryPassword(const QString &password)
+    {
+        typeAndClick(enterPasswordWindow(), "passwordTextField", password, "unlockButton");
+    }
+    void unlock()
+    {
+        app.openEnterPasswordWindow();
+        tryPassword(kRight);
+        QVERIFY(vaultOpen());
+    }
+    QString lockoutText()
+    {
+        auto *lockout = app.vaultLockoutWindowController();
+        if (!lockout)
+            return QString();
+        auto *label = lockout->window()->findChild<QLabel *>(QStringLiteral("timeRemainingTextField"));
+        return label ? label->text() : QString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        delegate.main = &main;
+        app.setDelegate(&delegate);
+        app.setMainWindowController(&main);
+    }
+
+    void init()
+    {
+        world = std::make_unique<AppTestWorld>();
+        QCOMPARE(visibleWindows(), QStringList());
+        QVERIFY(AppTestWorld::makeVault(kRight));
+        delegate.unlocks.clear();
+    }
+    void cleanup()
+    {
+        main.hideWindow();
+        world.reset();
+    }
+
+    void threeWrongPasswordsLockOutFor300Seconds()
+    {
+        app.openEnterPasswordWindow();
+        for (int attempt = 1; attempt <= 3; ++attempt) {
+            tryPassword(QStringLiteral("wrong %1").arg(attempt));
+            QCOMPARE(world->alerts.shown().size(), attempt);
+            QCOMPARE(world->alerts.shown().last().message, QString("Incorrect Password"));
+            QCOMPARE(world->alerts.shown().last().informativeText,
+                     QString("The password you entered is not correct. Please verify the password and try again."));
+            if (attempt == 3) {
+                // Stored before the alert is dismissed: quitting now does not escape it.
+                QCOMPARE(TLAppPrefs::defaultPrefs().vaultLockoutEndTime(), world->clock.now() + 300);
+            } else {
+                QCOMPARE(TLAppPrefs::defaultPrefs().vaultLockoutEndTime(), 0.0);
+            }
+            world->clock.advance(2); // the user reads the alert
+            QVERIFY(world->alerts.answerSheet(0));
+        }
+        QVERIFY(!vaultOpen());
+        QCOMPARE(visibleWindows(), QStringList{"VaultLockout"});
+        QCOMPARE(TLAppPrefs::defaultPrefs().vaultLockoutEndTime(), world->clock.now() + 300);
+        QCOMPARE(lockoutText(), QString("5 minutes 0 seconds"));
+        QVERIFY(app.isVaultInLockoutMode());
+
+        // The countdown runs out: Enter Password again, "le" cleared.
+        world->clock.advance(299);
+        QCOMPARE(lockoutText(), QString("0 minutes 1 second"));
+        world->clock.advance(1);
+        QCOMPARE(visibleWindows(), QStringList{"EnterPassword"});
+        QCOMPARE(TLAppPrefs::defaultPrefs().vaultLockoutEndTime(), 0.0);
+        QVERIFY(!app.isVaultInLockoutMode());
+        QCOMPARE(world->exits, 0);
+    }
+
+    void closingTheCountdownEarlyQuitsAndKeepsTheEndTime()
+    {
+        app.openEnterPasswordWindow();
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            tryPassword(QStringLiteral("nope"));
+            world->alerts.answerSheet(0);
+        }
+        const double end = TLAppPrefs::defaultPrefs().vaultLockoutEndTime();
+        world->clock.advance(10);
+        app.vaultLockoutWindowController()->cancel();
+        QCOMPARE(world->exits, 1);
+        QCOMPARE(TLAppPrefs::defaultPrefs().vaultLockoutEndTime(), end);
+        // The end time reaches the disk with the store's own write.
+        QCoreApplication::processEvents();
+        QSettings disk(TLAppPrefs::settingsFilePath(), QSettings::IniFormat);
+        QCOMPARE(disk.value(TLAppPrefs::kVaultLockoutEndTime).toDouble(), end);
+    }
+
+    void twoWrongThenTheRightPasswordUnlock()
+    {
+        app.openEnterPasswordWindow();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            tryPassword(QStringLiteral("nope"));
+            world->alerts.answerSheet(0);
+        }
+        tryPassword(kRight);
+        QVERIFY(vaultOpen());
+        QCOMPARE(visibleWindows(), QStringList{"MainWindow"});
+        QCOMPARE(delegate.unlocks, QList<bool>{true}); // the run's first unlock
+        QVERIFY(app.isAutolockTimerArmed());
+        QCOMPARE(app.enterPasswordWindowController().numFailedAttempts(), 0u);
+        // After a lock the count starts at 0: two more wrong ones do not lock out.
+        app.lockVault();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            tryPassword(QStringLiteral("nope"));
+            world->alerts.answerSheet(0);
+        }
+        QCOMPARE(TLAppPrefs::defaultPrefs().vaultLockoutEndTime(), 0.0);
+        QCOMPARE(visibleWindows(), QStringList{"EnterPassword"});
+    }
+
+    void cancelQuits()
+    {
+        app.openEnterPasswordWindow();
+        enterPasswordWindow()->findChild<QPushButton *>("cancelButton")->click();
+        QCOMPARE(world->exits, 1);
+        QVERIFY(!vaultOpen());
+    }
+
+    void aVaultThatCannotBeOpenedIsFatal()
+    {
+        QFile file(VaultDatabase::pathForDatabaseFile());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(4096, 'x')); // not an SQLite file
+        file.close();
+        app.openEnterPasswordWindow();
+        tryPassword(kRight);
+        QCOMPARE(world->alerts.shown().size(), 1);
+        QCOMPARE(world->alerts.shown()[0].message, QString("Error Opening Database"));
+        QVERIFY(world->alerts.shown()[0].informativeText.startsWith("Tessaloom cannot open its database."));
+        // Not a vault file: 0x1000000.
+        QVERIFY(world->alerts.shown()[0].informativeText.endsWith("(Error: 16777216)"));
+        QCOMPARE(world->exits, 1);
+        // Nothing of the window's flow runs on: no "Incorrect Password" follows.
+        QCOMPARE(world->alerts.openSheetCount(), 0);
+        QVERIFY(!vaultOpen());
+    }
+
+    void aMissingVaultFileCountsAsAWrongPassword()
+    {
+        QVERIFY(QFile::remove(VaultDatabase::pathForDatabaseFile()));
+        app.openEnterPasswordWindow();
+        tryPassword(kRight);
+        QCOMPARE(world->alerts.openSheetCount(), 1);
+        QCOMPARE(world->alerts.shown()[0].message, QString("Incorrect Password"));
+        QVERIFY(!QFileInfo::exists(VaultDatabase::pathForDatabaseFile())); // nothing created
+    }
+
+    void lockOutEndTimes_data()
+    {
+        QTest::addColumn<double>("offset"); // from now; NaN: the absolute value 0.00005
+        QTest::addColumn<double>("absolute");
+        QTest::addColumn<bool>("lockedOut");
+        QTest::addColumn<double>("storedOffset");
+        const double none = qQNaN();
+        QTest::newRow("none") << none << 0.0 << false << none;
+        QTest::newRow("tiny value is none") << none << 0.00005 << false << none;
+        QTest::newRow("negative") << none << -50.0 << false << none;
+        QTest::newRow("past") << -1.0 << 0.0 << false << -1.0;
+        QTest::newRow("now") << 0.0 << 0.0 << false << 0.0;
+        QTest::newRow("future") << 120.0 << 0.0 << true << 120.0;
+        QTest::newRow("the full 300") << 300.0 << 0.0 << true << 300.0;
+        // A clock set back, or a stray value: at most 300 seconds, stored back.
+        QTest::newRow("too far ahead") << 86400.0 << 0.0 << true << 300.0;
+    }
+    void lockOutEndTimes()
+    {
+        QFETCH(double, offset);
+        QFETCH(double, absolute);
+        QFETCH(bool, lockedOut);
+        QFETCH(double, storedOffset);
+        const double now = world->clock.now();
+        const double stored = qIsNaN(offset) ? absolute : now + offset;
+        TLAppPrefs::defaultPrefs().setVaultLockoutEndTime(stored);
+        QCOMPARE(app.isVaultInLockoutMode(), lockedOut);
+        const double expected = qIsNaN(storedOffset) ? stored : now + storedOffset;
+        QCOMPARE(TLAppPrefs::defaultPrefs().vaultLockoutEndTime(), expected);
+        app.openVaultLockoutWindow();
+        QCOMPARE(visibleWindows(), lockedOut ? QStringList{"VaultLockout"} : QStringList());
+        if (lockedOut && storedOffset == 300.0)
+            QCOMPARE(lockoutText(), QString("5 minutes 0 seconds"));
+    }
+
+    void theLockTimerLocksInTheOverviewsOrder()
+    {
+        TLAppPrefs::defaultPrefs().setAutolockTimeoutInMinutes(3);
+        unlock();
+        TLEditRecordController::defaultController().showHUDWindow();
+        QStringList steps;
+        auto saved = connect(&TLEditRecordController::defaultController(),
+                             &TLEditRecordController::recordSaveRequested, this, [&] {
+                                 steps << QString("save open=%1 inspector=%2 main=%3")
+                                              .arg(vaultOpen())
+                                              .arg(TLEditRecordController::defaultController().isWindowVisible())
+                                              .arg(main.window()->isVisible());
+                             });
+        auto hidden = connect(&TLEditRecordController::defaultController(),
+                              &TLEditRecordController::visibilityChanged, this, [&](bool visible) {
+                                  steps << QString("inspector %1 open=%2").arg(visible).arg(vaultOpen());
+                              });
+        world->clock.advance(179);
+        QVERIFY(vaultOpen());
+        QVERIFY(steps.isEmpty());
+        world->clock.advance(1);
+        disconnect(saved);
+        disconnect(hidden);
+        QCOMPARE(steps, (QStringList{"save open=1 inspector=1 main=1", "inspector 0 open=1"}));
+        QVERIFY(!vaultOpen());
+        QVERIFY(!app.isAutolockTimerArmed());
+        QCOMPARE(visibleWindows(), QStringList{"EnterPassword"});
+
+        // The next unlock arms a fresh timer; exactly one runs.
+        tryPassword(kRight);
+        QVERIFY(app.isAutolockTimerArmed());
+        QCOMPARE(world->clock.activeTimerCount(), 1);
+        // Only the run's first unlock (an earlier function's) counts as the first.
+        QCOMPARE(delegate.unlocks, (QList<bool>{false, false}));
+        app.lockVault();
+        tryPassword(kRight);
+        QCOMPARE(world->clock.activeTimerCount(), 1);
+    }
+
+    void aTimerRunningOutInModalModeOnlyRestarts()
+    {
+        TLAppPrefs::defaultPrefs().setAutolockTimeoutInMinutes(5);
+        unlock();
+        app.enterModalMode();
+        world->clock.advance(300);
+        QVERIFY(vaultOpen());
+        QVERIFY(app.isAutolockTimerArmed());
+        // The lock command is refused the same way and restarts the period.
+        world->clock.advance(200);
+        app.lockVault();
+        QVERIFY(vaultOpen());
+        app.leaveModalMode();
+        world->clock.advance(299);
+        QVERIFY(vaultOpen());
+        world->clock.advance(1);
+        QVERIFY(!vaultOpen());
+    }
+
+    void zeroMeansNoTimer()
+    {
+        TLAppPrefs::defaultPrefs().setAutolockTimeoutInMinutes(0);
+        unlock();
+        QVERIFY(!app.isAutolockTimerArmed());
+        app.resetAutolockTimer();
+        QVERIFY(!app.isAutolockTimerArmed());
+        world->clock.advance(1e7);
+        QVERIFY(vaultOpen());
+        QCOMPARE(world->clock.activeTimerCount(), 0);
+        app.lockVault();
+    }
+
+    void actionsRestartTheTimerWithTheCurrentSetting()
+    {
+        TLAppPrefs::defaultPrefs().setAutolockTimeoutInMinutes(15);
+        unlock();
+        world->clock.advance(899);
+        // A user action in the main window: a full period again, with the setting read anew.
+        TLAppPrefs::defaultPrefs().setAutolockTimeoutInMinutes(3);
+        app.resetAutolockTimer();
+        world->clock.advance(179);
+        QVERIFY(vaultOpen());
+        // Closing the Preferences sheet restarts it too.
+        app.openPreferencesSheet();
+        QVERIFY(app.inModalMode());
+        world->clock.advance(100);
+        app.preferencesSheetController().closeButtonClick();
+        QCOMPARE(TLAppPrefs::defaultPrefs().autolockTimeoutInMinutes(), 3u);
+        world->clock.advance(179);
+        QVERIFY(vaultOpen());
+        world->clock.advance(1);
+        QVERIFY(!vaultOpen());
+    }
+
+    void lockingWhileLockedDoesNothing()
+    {
+        app.openEnterPasswordWindow();
+        app.lockVault();
+        QCOMPARE(visibleWindows(), QStringList{"EnterPassword"});
+        QVERIFY(!app.isAutolockTimerArmed());
+    }
+
+    void reopeningBringsBackWhatBelongsInFront()
+    {
+        app.appWasReopened();
+        QCOMPARE(visibleWindows(), QStringList());
+        unlock();
+        main.hideWindow();
+        app.appWasReopened();
+        QCOMPARE(visibleWindows(), QStringList{"MainWindow"});
+        app.lockVault();
+        QCOMPARE(visibleWindows(), QStringList{"EnterPassword"});
+    }
+};
+
+TL_QTEST_MAIN(TLAppControllerLockTest)
+#include "TLAppControllerLock_test.moc"
