@@ -21,8 +21,6 @@
 
 namespace {
 
-// How long a page may take to load before the script is given up on.
-constexpr int kLoadTimeoutMs = 120 * 1000;
 
 const char *const kChromiumFamily[] = {
     "chromium", "chromium-browser", "google-chrome-stable", "google-chrome",
@@ -53,6 +51,7 @@ struct Request
     QByteArray script;
     BrowserAutomation::Completion done;
     QString sessionId;
+    bool hasWindow = false; // the browser made the window the address goes into
     bool navigated = false;
     bool evaluating = false;
     QTimer *timeout = nullptr;
@@ -69,7 +68,7 @@ struct Request
 class BrowserAutomation::Worker : public QObject
 {
 public:
-    void open(const QUrl &url, QByteArray &script, Completion done);
+    void open(const QUrl &url, QByteArray &script, Completion done, int timeoutMs);
     void shutDown();
 
 private:
@@ -81,6 +80,8 @@ private:
     void navigate(int id);
     void evaluate(int id);
     void finish(int id, Outcome outcome);
+    void fail(int id);
+    void timedOut(int id);
     void onEvent(const QString &method, const QJsonObject &params, const QString &sessionId);
     void onClosed();
 
@@ -92,7 +93,8 @@ private:
     std::map<int, std::unique_ptr<Request>> m_requests;
 };
 
-void BrowserAutomation::Worker::open(const QUrl &url, QByteArray &script, Completion done)
+void BrowserAutomation::Worker::open(const QUrl &url, QByteArray &script, Completion done,
+                                     int timeoutMs)
 {
     if (!ensureBrowser()) {
         wipe(script);
@@ -107,6 +109,10 @@ void BrowserAutomation::Worker::open(const QUrl &url, QByteArray &script, Comple
     std::swap(request->script, script);
     request->done = std::move(done);
     const int id = request->id;
+    request->timeout = new QTimer;
+    request->timeout->setSingleShot(true);
+    QObject::connect(request->timeout, &QTimer::timeout, this, [this, id] { timedOut(id); });
+    request->timeout->start(timeoutMs);
     m_requests.emplace(id, std::move(request));
     createTab(id);
 }
@@ -154,7 +160,7 @@ void BrowserAutomation::Worker::createContext()
                          if (!find(id))
                              continue;
                          if (!error.isEmpty() || m_contextId.isEmpty())
-                             finish(id, Outcome::LoadFailed);
+                             fail(id);
                          else
                              createTab(id);
                      }
@@ -180,7 +186,8 @@ void BrowserAutomation::Worker::createTab(int id)
                          return;
                      const QString targetId = result.value(QLatin1String("targetId")).toString();
                      if (!error.isEmpty() || targetId.isEmpty())
-                         return finish(id, Outcome::LoadFailed);
+                         return fail(id);
+                     find(id)->hasWindow = true;
                      attach(id, targetId);
                  });
 }
@@ -196,13 +203,13 @@ void BrowserAutomation::Worker::attach(int id, const QString &targetId)
                          return;
                      request->sessionId = result.value(QLatin1String("sessionId")).toString();
                      if (!error.isEmpty() || request->sessionId.isEmpty())
-                         return finish(id, Outcome::LoadFailed);
+                         return fail(id);
                      m_pipe->send(QStringLiteral("Page.enable"), {}, request->sessionId,
                                   [this, id](const QJsonObject &, const QString &error) {
                                       if (!find(id))
                                           return;
                                       if (!error.isEmpty())
-                                          return finish(id, Outcome::LoadFailed);
+                                          return fail(id);
                                       navigate(id);
                                   });
                  });
@@ -215,11 +222,6 @@ void BrowserAutomation::Worker::navigate(int id)
     request = find(id); // a failed write finishes every request
     if (!request)
         return;
-    request->timeout = new QTimer;
-    request->timeout->setSingleShot(true);
-    QObject::connect(request->timeout, &QTimer::timeout, this,
-                     [this, id] { finish(id, Outcome::LoadFailed); });
-    request->timeout->start(kLoadTimeoutMs);
     const QJsonObject params{{QStringLiteral("url"), QString::fromUtf8(request->url.toEncoded())}};
     m_pipe->send(QStringLiteral("Page.navigate"), params, request->sessionId,
                  [this, id](const QJsonObject &result, const QString &error) {
@@ -228,7 +230,7 @@ void BrowserAutomation::Worker::navigate(int id)
                          return;
                      if (!error.isEmpty()
                          || !result.value(QLatin1String("errorText")).toString().isEmpty())
-                         return finish(id, Outcome::LoadFailed);
+                         return fail(id);
                      if (request->script.isEmpty())
                          return finish(id, Outcome::Opened);
                      // Load events before this answer belong to the blank page.
@@ -266,7 +268,7 @@ void BrowserAutomation::Worker::onEvent(const QString &method, const QJsonObject
         for (const auto &[id, request] : m_requests) {
             if (!gone.isEmpty() && request->sessionId == gone) {
                 request->sessionId.clear();
-                return finish(id, Outcome::LoadFailed);
+                return fail(id);
             }
         }
     }
@@ -287,16 +289,45 @@ void BrowserAutomation::Worker::finish(int id, Outcome outcome)
         request->done(outcome);
 }
 
+// An address whose window the browser never made goes to the desktop's default browser, as
+// when there is no automatable browser at all; one whose page failed stays where it is.
+void BrowserAutomation::Worker::fail(int id)
+{
+    Request *request = find(id);
+    if (!request)
+        return;
+    if (request->hasWindow)
+        return finish(id, Outcome::LoadFailed);
+    const QUrl url = request->url;
+    Completion done = std::move(request->done);
+    finish(id, Outcome::NotOpened);
+    const bool opened = UrlOpener::open(url);
+    if (done)
+        done(opened ? Outcome::DefaultBrowser : Outcome::NotOpened);
+}
+
+void BrowserAutomation::Worker::timedOut(int id)
+{
+    Request *request = find(id);
+    if (!request)
+        return;
+    if (request->hasWindow || !m_pipe)
+        return fail(id);
+    // The browser answers nothing: it is not one we can drive. Let it go; closing its pipe
+    // fails every request, and the next address starts afresh.
+    m_pipe->close();
+}
+
 void BrowserAutomation::Worker::onClosed()
 {
     // The browser went away (the user quit it): the next address starts a new one.
-    while (!m_requests.empty()) {
-        m_requests.begin()->second->sessionId.clear();
-        finish(m_requests.begin()->first, Outcome::LoadFailed);
-    }
     if (m_pipe) {
         m_pipe->deleteLater();
         m_pipe = nullptr;
+    }
+    while (!m_requests.empty()) {
+        m_requests.begin()->second->sessionId.clear();
+        fail(m_requests.begin()->first);
     }
 }
 
@@ -377,7 +408,10 @@ void BrowserAutomation::openAndEvaluate(const QUrl &url, QByteArray script, Comp
     payload->done = std::move(done);
     Worker *worker = m_worker;
     QMetaObject::invokeMethod(
-        worker, [worker, url, payload] { worker->open(url, payload->script, std::move(payload->done)); },
+        worker,
+        [worker, url, payload, timeoutMs = m_timeoutMs.load()] {
+            worker->open(url, payload->script, std::move(payload->done), timeoutMs);
+        },
         Qt::QueuedConnection);
 }
 

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -30,7 +31,7 @@ public:
         Evaluated,      // the page loaded and the script ran in it
         Opened,         // the page was opened; there was no script to run
         LoadFailed,     // the page could not be opened or did not finish loading
-        DefaultBrowser, // no automatable browser: the desktop's default browser got the address
+        DefaultBrowser, // no browser we could drive: the desktop's default browser got the address
         NotOpened,      // no automatable browser and no default browser, or an empty address
     };
     using Completion = std::function<void(Outcome)>;
@@ -61,12 +62,18 @@ public:
     // The arguments the browser is started with (beside the pipe's file descriptors).
     static QStringList launchArguments();
 
+    // How long an address may take to open and load before its script is given up on
+    // (default two minutes). A browser that has not made the window by then is not one we
+    // can drive: it is let go, and the address goes to the desktop's default browser.
+    void setTimeout(int milliseconds) { m_timeoutMs = milliseconds; }
+
 private:
     class Worker;
     void ensureThread();
     // Ends the browser and the thread; a later call starts them again.
     void stop();
 
+    std::atomic<int> m_timeoutMs{120 * 1000};
     std::mutex m_startLock;
     QThread *m_thread = nullptr;
     Worker *m_worker = nullptr; // lives on m_thread

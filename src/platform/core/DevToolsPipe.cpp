@@ -261,7 +261,7 @@ void DevToolsPipe::shutDown(bool notify)
         QProcess *process = m_process;
         m_process = nullptr;
         process->disconnect(this);
-        if (process->state() != QProcess::NotRunning && !process->waitForFinished(10000)) {
+        if (process->state() != QProcess::NotRunning && !process->waitForFinished(5000)) {
             process->kill();
             process->waitForFinished(5000);
         }

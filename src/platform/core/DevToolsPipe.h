@@ -38,6 +38,8 @@ public:
     // --remote-debugging-pipe among the arguments. False when it could not be started.
     bool start(const QString &program, const QStringList &arguments);
     bool isOpen() const { return m_writeFd >= 0; }
+    // Closes the pipe and lets the browser go, as when it went away by itself.
+    void close() { shutDown(true); }
 
     // Sends a command (to the browser itself when `sessionId` is empty); `reply` runs once.
     void send(const QString &method, const QJsonObject &params, const QString &sessionId,

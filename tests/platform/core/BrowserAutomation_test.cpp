@@ -82,11 +82,12 @@ Outcome openAndWait(BrowserAutomation &automation, const QUrl &url, const QByteA
     return future.get();
 }
 
-void makeExecutable(const QString &path, bool executable = true)
+void makeExecutable(const QString &path, bool executable = true,
+                    const QByteArray &script = "#!/bin/sh\nexit 0\n")
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("#!/bin/sh\nexit 0\n");
+    file.write(script);
     file.close();
     ::chmod(QFile::encodeName(path).constData(), executable ? 0755 : 0644);
 }
@@ -228,6 +229,31 @@ TEST(BrowserAutomation, WithoutABrowserTheDefaultBrowserGetsTheAddress)
     BrowserAutomation automation;
     EXPECT_EQ(openAndWait(automation, url, {}), Outcome::NotOpened);
     UrlOpener::setHandler(previous);
+}
+
+TEST(BrowserAutomation, ABrowserThatCannotBeDrivenHandsTheAddressToTheDesktop)
+{
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    struct Case
+    {
+        const char *name;
+        QByteArray program;
+    } cases[] = {
+        {"it quits at once", "#!/bin/sh\nexit 1\n"},
+        {"it never answers on the pipe", "#!/bin/sh\nexec sleep 600\n"},
+    };
+    for (const Case &c : cases) {
+        const QString path = bin.filePath(QString::fromLatin1(c.name).replace(' ', '-'));
+        makeExecutable(path, true, c.program);
+        ScopedEnv named("TESSALOOM_BROWSER", QFile::encodeName(path));
+        FakeDesktop desktop;
+        BrowserAutomation automation;
+        automation.setTimeout(1000);
+        const QUrl url("http://127.0.0.1:9/login");
+        EXPECT_EQ(openAndWait(automation, url, "void 0;"), Outcome::DefaultBrowser) << c.name;
+        EXPECT_EQ(desktop.opened(), QList<QUrl>{url}) << c.name;
+    }
 }
 
 TEST(BrowserAutomation, RunsTheScriptOnceThePageHasLoadedAndKeepsTheBrowser)
