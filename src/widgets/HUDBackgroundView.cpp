@@ -9,6 +9,12 @@ HUDBackgroundView::HUDBackgroundView(const QRect &frame, QWidget *parent)
     _laidOutSize = frame.size();
 }
 
+HUDBackgroundView::~HUDBackgroundView()
+{
+    _afterResize = nullptr;
+    qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+}
+
 QRect HUDBackgroundView::autoresized(const QRect &child, const QSize &from, const QSize &to)
 {
     // margin, size, margin share the change by their part of the old extent

@@ -15,6 +15,8 @@ class HUDBackgroundView : public QWidget
     Q_OBJECT
 public:
     explicit HUDBackgroundView(const QRect &frame, QWidget *parent = nullptr);
+    // Deletes the control first, while the plate is still whole for it to let go of.
+    ~HUDBackgroundView() override;
 
     // Where a child at `child` goes when the plate changes from `from` to `to` (Qt rects).
     static QRect autoresized(const QRect &child, const QSize &from, const QSize &to);

@@ -42,6 +42,13 @@ HUDBlkTextFieldCB::HUDBlkTextFieldCB(const QRect &frame, QWidget *parent)
     awakeFromNib();
 }
 
+HUDBlkTextFieldCB::~HUDBlkTextFieldCB()
+{
+    // Deleted on its own, the field leaves a plate whose arrow goes nowhere.
+    if (auto *plate = qobject_cast<HUDBlkTextFieldCBBgView *>(backgroundView()))
+        plate->setDelegate(nullptr);
+}
+
 HUDBackgroundView *HUDBlkTextFieldCB::makePlate(const QRect &plateFrame)
 {
     auto *plate = new HUDBlkTextFieldCBBgView(plateFrame);

@@ -21,6 +21,7 @@ class HUDBlkTextFieldCB : public HUDPlatedLineEdit, public HUDBlkTextFieldCBBgVi
 public:
     explicit HUDBlkTextFieldCB(QWidget *parent = nullptr);
     HUDBlkTextFieldCB(const QRect &frame, QWidget *parent);
+    ~HUDBlkTextFieldCB() override;
 
     void setMenu(QMenu *menu) { _menu = menu; }
     QMenu *menu() const { return _menu; }

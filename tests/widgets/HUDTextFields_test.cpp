@@ -116,6 +116,7 @@ private slots:
     void comboWithoutMenuIgnoresArrow();
     void comboClicksOffTheArrow();
     void comboWithoutArrowImage();
+    void deletingFieldOrPlate();
     void platePixels();
     void comboPlatePixels();
     void glowPixels();
@@ -445,6 +446,35 @@ void HUDTextFieldsTest::comboWithoutArrowImage()
     QTest::mouseClick(plate, Qt::LeftButton, {}, QPoint(plate->width() - 1, 12));
     QCOMPARE(edited.count(), 0);
     QVERIFY(qGreen(image.pixel(plate->width() - 3, 12)) < 10);
+}
+
+void HUDTextFieldsTest::deletingFieldOrPlate()
+{
+    QWidget window;
+    window.resize(300, 200);
+    auto *combo = new HUDBlkTextFieldCB(QRect(20, 30, 200, 22), &window);
+    QMenu menu;
+    menu.addAction(QStringLiteral("one"));
+    combo->setMenu(&menu);
+    auto *plate = static_cast<HUDBlkTextFieldCBBgView *>(combo->backgroundView());
+    auto *glow = new HUDBlkGlowingTextField(QRect(20, 100, 200, 22), &window);
+    QPointer<HUDBackgroundView> glowPlate = glow->backgroundView();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    plate->grab();
+
+    // The field alone: the plate stays, empty, and its arrow reaches nobody.
+    delete combo;
+    QCOMPARE(plate->delegate(), nullptr);
+    QTest::mouseClick(plate, Qt::LeftButton, {}, QPoint(plate->width() - 2, 12));
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+    plate->resize(300, 30); // nothing left to lay out
+    QVERIFY(plate->findChildren<QWidget *>().isEmpty());
+
+    // The plate takes its field with it.
+    QPointer<QWidget> field = glow;
+    delete glowPlate.data();
+    QVERIFY(!field);
 }
 
 void HUDTextFieldsTest::platePixels()
