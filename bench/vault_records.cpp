@@ -76,8 +76,7 @@ void BM_LoadAndUnpack10000Records(benchmark::State &state)
 
 } // namespace
 
-// Argument 1: the vault on /dev/shm. On disk (argument 0, run it with
-// --benchmark_filter=PackAndSave.*/0) every save is its own synced statement and the disk's
-// sync time decides the rate.
+// Argument 1: the vault on /dev/shm. On disk (Arg(0)) every save is its own synced
+// statement, and the disk's sync time decides the rate (50 to 250 records a second here).
 BENCHMARK(BM_PackAndSave10000Records)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_LoadAndUnpack10000Records)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
