@@ -9,16 +9,6 @@
 
 namespace {
 const char *const kLoadFailure = "Error loading & unpacking database category.";
-
-sqlite3 *connectionOf(const VaultDatabase *database)
-{
-    return database ? database->sqlite3_db_handle() : nullptr;
-}
-
-VaultCrypto *cryptoOf(const VaultDatabase *database)
-{
-    return database ? database->crypto() : nullptr;
-}
 } // namespace
 
 VaultCategory::VaultCategory(sqlite3 *db, VaultCrypto *decryptCrypto, VaultCrypto *encryptCrypto,

@@ -23,16 +23,6 @@ double now()
     return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
 }
 
-sqlite3 *connectionOf(const VaultDatabase *database)
-{
-    return database ? database->sqlite3_db_handle() : nullptr;
-}
-
-VaultCrypto *cryptoOf(const VaultDatabase *database)
-{
-    return database ? database->crypto() : nullptr;
-}
-
 QString storedValue(const QString &value)
 {
     return value.isEmpty() ? QString() : value;

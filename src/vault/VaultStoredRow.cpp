@@ -1,6 +1,7 @@
 #include "vault/VaultStoredRow.h"
 
 #include "vault/VaultCrypto.h"
+#include "vault/VaultDatabase.h"
 #include "vault/VaultDatabaseHelpers.h"
 
 #include <sqlite3.h>
@@ -15,6 +16,16 @@ VaultStoredRow::VaultStoredRow(sqlite3 *db, VaultCrypto *decryptCrypto, VaultCry
 {
     if (!db || !decryptCrypto || !encryptCrypto)
         throw std::invalid_argument("nil values not allowed");
+}
+
+sqlite3 *VaultStoredRow::connectionOf(const VaultDatabase *database)
+{
+    return database ? database->sqlite3_db_handle() : nullptr;
+}
+
+VaultCrypto *VaultStoredRow::cryptoOf(const VaultDatabase *database)
+{
+    return database ? database->crypto() : nullptr;
 }
 
 bool VaultStoredRow::flush()

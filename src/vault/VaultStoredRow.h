@@ -7,6 +7,7 @@
 
 struct sqlite3;
 class VaultCrypto;
+class VaultDatabase;
 
 // What a category and an item object share: a row of one table holding an encrypted pack
 // stream, a lent connection, lent cipher objects (one for loading, one for saving), a row
@@ -46,6 +47,9 @@ protected:
     // Reads and decrypts the row's packed_data into `plain` (wiped by the caller's
     // burnAndRelease). False when it is missing, made with another key or damaged.
     bool loadPackedRow(VaultBytes &plain) const;
+    // The open database's connection and cipher object; null for no database or a closed one.
+    static sqlite3 *connectionOf(const VaultDatabase *database);
+    static VaultCrypto *cryptoOf(const VaultDatabase *database);
     // The destructor's flush: never raises.
     void flushQuietly() noexcept;
 

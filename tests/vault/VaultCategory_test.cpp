@@ -126,18 +126,10 @@ TEST_F(VaultCategoryTest, UnreadableRowsRaise)
 TEST_F(VaultCategoryTest, MissingConnectionOrCipherRaises)
 {
     VaultDatabase closed;
-    const auto expectNil = [](const auto &make) {
-        try {
-            make();
-            ADD_FAILURE() << "no exception";
-        } catch (const std::invalid_argument &e) {
-            EXPECT_STREQ(e.what(), "nil values not allowed");
-        }
-    };
-    expectNil([&] { VaultCategory(&closed, 1); });
-    expectNil([&] { VaultCategory::initNewCategoryWithDatabase(&closed); });
-    expectNil([&] { VaultCategory::initNewCategoryWithDatabase(nullptr); });
-    expectNil([&] { VaultCategory(db(), nullptr, database.crypto(), 1); });
-    expectNil([&] { VaultCategory(db(), database.crypto(), nullptr, 0); });
-    expectNil([&] { VaultCategory(nullptr, database.crypto(), database.crypto(), 0); });
+    expectNilValues([&] { VaultCategory(&closed, 1); });
+    expectNilValues([&] { VaultCategory::initNewCategoryWithDatabase(&closed); });
+    expectNilValues([&] { VaultCategory::initNewCategoryWithDatabase(nullptr); });
+    expectNilValues([&] { VaultCategory(db(), nullptr, database.crypto(), 1); });
+    expectNilValues([&] { VaultCategory(db(), database.crypto(), nullptr, 0); });
+    expectNilValues([&] { VaultCategory(nullptr, database.crypto(), database.crypto(), 0); });
 }

@@ -1,5 +1,6 @@
 #include "VaultTestHelpers.h"
 
+#include "vault/Burn.h"
 #include "vault/NewCryptoObjectWithPassword.h"
 #include "vault/OutOfMemoryError.h"
 #include "vault/VaultCipher.h"
@@ -198,4 +199,20 @@ TEST(VaultCipher, PasswordWithoutBytesGivesNoCipherObject)
     cutKey->encrypt(x.data());
     abc->encrypt(y.data());
     EXPECT_EQ(x, y);
+}
+
+TEST(VaultCipher, BurnWipesBuffers)
+{
+    VaultBytes secret = bytesOf("the master password");
+    const std::size_t length = secret.size();
+    burn(secret.data(), 5);
+    EXPECT_EQ(hexOf(secret.data(), 5), "0000000000");
+    EXPECT_EQ(secret[5], 'a'); // "the m|aster": the rest is untouched
+    burn(secret.data(), length);
+    EXPECT_EQ(secret, VaultBytes(length, 0));
+    burn(nullptr, 10); // harmless
+    VaultBytes other = bytesOf("plaintext");
+    burnAndRelease(other);
+    EXPECT_TRUE(other.empty());
+    EXPECT_EQ(other.capacity(), 0u);
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <stdexcept>
 #include <string>
 
 // A fresh home with a new vault created in its standard place and open.
@@ -63,6 +64,17 @@ protected:
                                              (long long)rowID),
                       stream.data(), stream.size()),
                   SQLITE_OK);
+    }
+
+    // Expects `make` to raise std::invalid_argument("nil values not allowed").
+    template <typename Make> static void expectNilValues(const Make &make)
+    {
+        try {
+            make();
+            ADD_FAILURE() << "no exception";
+        } catch (const std::invalid_argument &e) {
+            EXPECT_STREQ(e.what(), "nil values not allowed");
+        }
     }
 
     TempHome home;

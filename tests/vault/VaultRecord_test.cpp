@@ -391,18 +391,10 @@ TEST_F(VaultRecordTest, UnreadableRowsRaise)
 TEST_F(VaultRecordTest, MissingConnectionOrCipherRaises)
 {
     VaultDatabase closed;
-    const auto expectNil = [](const auto &make) {
-        try {
-            make();
-            ADD_FAILURE() << "no exception";
-        } catch (const std::invalid_argument &e) {
-            EXPECT_STREQ(e.what(), "nil values not allowed");
-        }
-    };
-    expectNil([&] { VaultRecord(&closed, 1); });
-    expectNil([&] { VaultRecord::initNewRecordWithDatabase(&closed, 0); });
-    expectNil([&] { VaultRecord(db(), nullptr, database.crypto(), 1); });
-    expectNil([&] { VaultRecord::initNewRecordWithSQLite(nullptr, database.crypto(), database.crypto(), 0); });
+    expectNilValues([&] { VaultRecord(&closed, 1); });
+    expectNilValues([&] { VaultRecord::initNewRecordWithDatabase(&closed, 0); });
+    expectNilValues([&] { VaultRecord(db(), nullptr, database.crypto(), 1); });
+    expectNilValues([&] { VaultRecord::initNewRecordWithSQLite(nullptr, database.crypto(), database.crypto(), 0); });
 }
 
 TEST_F(VaultRecordTest, TwoCipherObjectsLoadWithOneAndSaveWithTheOther)
