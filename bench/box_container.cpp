@@ -67,37 +67,26 @@ void finish(benchmark::State &state, int megabytes, bool ok, long peakGrowthKB =
         state.counters["peak_rss_growth_kB"] = double(peakGrowthKB);
 }
 
-void BM_ContainerEncrypt(benchmark::State &state)
+void runContainer(benchmark::State &state, bool encrypting)
 {
     const int mb = int(state.range(0));
-    const QString in = data().plainOf(mb), out = data().at("out.box");
+    const QString in = encrypting ? data().plainOf(mb) : data().containerOf(mb);
+    const QString out = data().at(encrypting ? "out.box" : "out.plain");
     VaultFileCrypto files(data().crypto.get());
     bool ok = true;
     long growth = 0;
     for (auto _ : state) {
         const long before = bench::residentMemoryKB();
         bench::resetPeakMemory();
-        ok = ok && files.encryptFile(in, out, VaultFileCryptoOverwrite) == VaultFileOK;
+        ok = ok && (encrypting ? files.encryptFile(in, out, VaultFileCryptoOverwrite)
+                               : files.decryptFile(in, out, VaultFileCryptoOverwrite)) == VaultFileOK;
         growth = std::max(growth, bench::peakMemoryKB() - before);
     }
     finish(state, mb, ok, growth);
 }
 
-void BM_ContainerDecrypt(benchmark::State &state)
-{
-    const int mb = int(state.range(0));
-    const QString in = data().containerOf(mb), out = data().at("out.plain");
-    VaultFileCrypto files(data().crypto.get());
-    bool ok = true;
-    long growth = 0;
-    for (auto _ : state) {
-        const long before = bench::residentMemoryKB();
-        bench::resetPeakMemory();
-        ok = ok && files.decryptFile(in, out, VaultFileCryptoOverwrite) == VaultFileOK;
-        growth = std::max(growth, bench::peakMemoryKB() - before);
-    }
-    finish(state, mb, ok, growth);
-}
+void BM_ContainerEncrypt(benchmark::State &state) { runContainer(state, true); }
+void BM_ContainerDecrypt(benchmark::State &state) { runContainer(state, false); }
 
 void runOpenSSL(benchmark::State &state, bool encrypting)
 {

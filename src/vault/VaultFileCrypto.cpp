@@ -2,6 +2,7 @@
 
 #include "vault/Burn.h"
 #include "vault/VaultCrypto.h"
+#include "vault/VaultFileIO.h"
 
 #include <QFile>
 
@@ -14,65 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-class Fd
-{
-public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd &) = delete;
-    Fd &operator=(const Fd &) = delete;
-    int get() const { return m_fd; }
-    // Closes now and tells whether everything written reached the file system.
-    bool close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
-
-// Reads until `length` bytes are in or the file ends; -1 on a read error.
-ssize_t readFully(int fd, uint8_t *buffer, size_t length)
-{
-    size_t done = 0;
-    while (done < length) {
-        const ssize_t n = ::read(fd, buffer + done, length - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return -1;
-        }
-        if (n == 0)
-            break;
-        done += static_cast<size_t>(n);
-    }
-    return static_cast<ssize_t>(done);
-}
-
-bool writeFully(int fd, const uint8_t *buffer, size_t length)
-{
-    while (length > 0) {
-        const ssize_t n = ::write(fd, buffer, length);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0)
-            return false;
-        buffer += n;
-        length -= static_cast<size_t>(n);
-    }
-    return true;
-}
 
 void putLE32(uint8_t *p, uint32_t v)
 {
@@ -162,7 +104,7 @@ VaultFileResult VaultFileCrypto::process(const QString &inputPath, const QString
     if (!(flags & VaultFileCryptoOverwrite) && ::lstat(output.constData(), &st) == 0)
         return VaultFileDestinationExists;
 
-    Fd in(::open(input.constData(), O_RDONLY | O_CLOEXEC));
+    UniqueFd in(::open(input.constData(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0)
         return VaultFileNotFound;
     uint64_t plainSize = 0;
@@ -171,7 +113,7 @@ VaultFileResult VaultFileCrypto::process(const QString &inputPath, const QString
             return VaultFileBadArgument;
         plainSize = static_cast<uint64_t>(st.st_size);
     }
-    Fd out(::open(output.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    UniqueFd out(::open(output.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
     if (out.get() < 0)
         return VaultFileCannotCreateOutput;
     if (::fchmod(out.get(), 0600) != 0) // an overwritten file may have had wider rights

@@ -1,5 +1,6 @@
 #include "vault/VaultZIPFile.h"
 
+#include "vault/VaultFileIO.h"
 #include "vault/VaultZIPSources.h"
 
 #include <QFile>
@@ -123,43 +124,6 @@ bool looksIncompressible(const std::string &path, uint64_t size, bool noFollow)
     }
     return entropy >= kStoreEntropyBits;
 }
-
-bool writeAll(int fd, const char *data, size_t length)
-{
-    while (length > 0) {
-        const ssize_t n = ::write(fd, data, length);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0)
-            return false;
-        data += n;
-        length -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-class FdCloser
-{
-public:
-    explicit FdCloser(int fd = -1) : m_fd(fd) {}
-    ~FdCloser() { reset(); }
-    FdCloser(const FdCloser &) = delete;
-    FdCloser &operator=(const FdCloser &) = delete;
-    void reset(int fd = -1)
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
-    int get() const { return m_fd; }
-    void release() { m_fd = -1; }
-
-private:
-    int m_fd;
-};
 
 } // namespace
 
@@ -584,7 +548,7 @@ VaultFileResult VaultZIPFile::extractAllFilesTo(const QString &destination, uint
     if (m_archive == nullptr)
         return VaultFileArchiveNotOpen;
     const std::string dest = fsPath(destination);
-    FdCloser destFd(::open(dest.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd destFd(::open(dest.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (destFd.get() < 0)
         return VaultFileDestinationFolderMissing;
     const zip_int64_t count = zip_get_num_entries(m_archive, 0);
@@ -674,7 +638,7 @@ VaultFileResult VaultZIPFile::extractEntry(uint64_t index, int destinationFd,
     // Walk down from the destination one folder at a time, making missing ones, and never
     // through a symbolic link.
     const size_t folders = components.size() - 1; // the last one is made below
-    FdCloser current;
+    UniqueFd current;
     int at = destinationFd;
     for (size_t i = 0; i < folders; ++i) {
         const char *part = components[i].c_str();
@@ -713,7 +677,7 @@ VaultFileResult VaultZIPFile::extractEntry(uint64_t index, int destinationFd,
     // An overwrite replaces the old item: a symbolic link there is removed, never followed.
     if (exists && !S_ISDIR(existing.st_mode))
         ::unlinkat(at, last, 0);
-    FdCloser out(::openat(at, last, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    UniqueFd out(::openat(at, last, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (out.get() < 0)
         return VaultFileCannotCreateOutput;
 
@@ -726,14 +690,12 @@ VaultFileResult VaultZIPFile::extractEntry(uint64_t index, int destinationFd,
         }
         if (n == 0)
             break;
-        if (!writeAll(out.get(), buffer, static_cast<size_t>(n))) {
+        if (!writeFully(out.get(), buffer, static_cast<size_t>(n))) {
             result = VaultFileWriteError;
             break;
         }
     }
-    const int fd = out.get();
-    const bool closed = ::close(fd) == 0;
-    out.release();
+    const bool closed = out.close();
     if (result == VaultFileOK && !closed)
         result = VaultFileWriteError;
     if (result != VaultFileOK)

@@ -1,5 +1,7 @@
 #include "vault/VaultZIPSources.h"
 
+#include "vault/VaultFileIO.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -28,25 +30,6 @@ void closeFd(int &fd)
     if (fd >= 0)
         ::close(fd);
     fd = -1;
-}
-
-// Reads up to `length` bytes at `offset`, again after short reads, until done or end of file.
-zip_int64_t readAt(int fd, void *data, zip_uint64_t length, zip_uint64_t offset)
-{
-    zip_uint64_t done = 0;
-    while (done < length) {
-        const ssize_t n = ::pread(fd, static_cast<char *>(data) + done, length - done,
-                                  static_cast<off_t>(offset + done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return -1;
-        }
-        if (n == 0)
-            break;
-        done += static_cast<zip_uint64_t>(n);
-    }
-    return static_cast<zip_int64_t>(done);
 }
 
 void fillStat(const struct stat &st, zip_stat_t *out, bool withSize, zip_uint64_t size)
@@ -98,7 +81,7 @@ zip_int64_t fileSourceCallback(void *userdata, void *data, zip_uint64_t len, zip
             if (want > left)
                 want = left;
         }
-        const zip_int64_t n = readAt(src->fd, data, want, src->start + src->position);
+        const zip_int64_t n = readFully(src->fd, data, want, std::int64_t(src->start + src->position));
         if (n < 0) {
             zip_error_set(&src->error, ZIP_ER_READ, errno);
             return -1;
@@ -195,7 +178,7 @@ zip_int64_t archiveSourceCallback(void *userdata, void *data, zip_uint64_t len,
         src->readPosition = 0;
         return 0;
     case ZIP_SOURCE_READ: {
-        const zip_int64_t n = readAt(src->readFd, data, len, src->readPosition);
+        const zip_int64_t n = readFully(src->readFd, data, len, std::int64_t(src->readPosition));
         if (n < 0) {
             zip_error_set(&src->error, ZIP_ER_READ, errno);
             return -1;
@@ -258,22 +241,14 @@ zip_int64_t archiveSourceCallback(void *userdata, void *data, zip_uint64_t len,
         return 0;
     }
     case ZIP_SOURCE_WRITE: {
-        zip_uint64_t done = 0;
-        while (done < len) {
-            const ssize_t n = ::pwrite(src->writeFd, static_cast<const char *>(data) + done,
-                                       len - done, static_cast<off_t>(src->writePosition + done));
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                zip_error_set(&src->error, ZIP_ER_WRITE, errno);
-                return -1;
-            }
-            done += static_cast<zip_uint64_t>(n);
+        if (!writeFully(src->writeFd, data, len, std::int64_t(src->writePosition))) {
+            zip_error_set(&src->error, ZIP_ER_WRITE, errno);
+            return -1;
         }
-        src->writePosition += done;
+        src->writePosition += len;
         if (src->writePosition > src->writeEnd)
             src->writeEnd = src->writePosition;
-        return static_cast<zip_int64_t>(done);
+        return static_cast<zip_int64_t>(len);
     }
     case ZIP_SOURCE_SEEK_WRITE: {
         const zip_int64_t at = zip_source_seek_compute_offset(src->writePosition, src->writeEnd,

@@ -1,3 +1,4 @@
+#include "FileTestHelpers.h"
 #include "VaultFixture.h"
 
 #include "vault/VaultFileCrypto.h"
@@ -15,19 +16,6 @@
 #include <string>
 
 namespace {
-
-unsigned modeOf(const QString &path)
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : ~0u;
-}
-
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
 
 std::set<std::string> archiveNames(const QString &path)
 {

@@ -1,3 +1,4 @@
+#include "FileTestHelpers.h"
 #include "vault/VaultCrypto.h"
 #include "vault/VaultFileCrypto.h"
 #include "vault/VaultZIPFile.h"
@@ -25,25 +26,6 @@ QByteArray patternBytes(int size, int seed)
     for (int i = 0; i < size; ++i)
         data[i] = static_cast<char>((i * 31 + seed * 7 + (i >> 8)) & 0xFF);
     return data;
-}
-
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(f.write(data), data.size());
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-unsigned modeOf(const QString &path)
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : ~0u;
 }
 
 std::vector<uint8_t> keyBytes(uint8_t seed)

@@ -1,3 +1,4 @@
+#include "FileTestHelpers.h"
 #include "vault/VaultZIPFile.h"
 #include "vault/VaultZIPSources.h"
 
@@ -33,26 +34,6 @@ QByteArray bytesOf(int size, int seed)
         data[i] = static_cast<char>(x);
     }
     return data;
-}
-
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(f.write(data), data.size());
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-unsigned modeOf(const QString &path)
-{
-    struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : ~0u;
 }
 
 // Runs a standard tool; returns its exit code and standard output.
