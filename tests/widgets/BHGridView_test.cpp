@@ -453,6 +453,25 @@ void BHGridViewTest::selectedItemPixels()
         else
             QVERIFY(upper.red() == upper.blue() && upper.red() > 170);
         QVERIFY(upper.red() > lower.red());
+        // The selected title is white only while the grid has the focus (black otherwise);
+        // the other title stays black.
+        const QRect selectedTitle(backdropLeft + 3, top + 2, tw, 10); // inside the backdrop
+        const QRect otherTitle(128, top, 80, 14);
+        const auto greys = [&image](const QRect &area) {
+            int lightest = 0, darkest = 255;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    lightest = std::max(lightest, qGray(image.pixel(x, y)));
+                    darkest = std::min(darkest, qGray(image.pixel(x, y)));
+                }
+            return std::pair(lightest, darkest);
+        };
+        const auto [lightest, darkest] = greys(selectedTitle);
+        if (focused) // white glyphs on the blue backdrop
+            QVERIFY(lightest > 220 && darkest > 60);
+        else // black glyphs on the light grey one
+            QVERIFY(lightest <= 232 && darkest < 90);
+        QVERIFY(greys(otherTitle).second < 90);
         // Nothing of it reaches the second item's title.
         TL_COMPARE_PIXEL(image, 128 + 2, top + 3, QColor(Qt::white));
     }

@@ -7,6 +7,7 @@
 #include "widgets/HUDBlkGlowingSecureTextFieldBgView.h"
 #include "widgets/HUDBlkGlowingTextField.h"
 #include "widgets/HUDBlkGlowingTextFieldBgView.h"
+#include "widgets/HUDBlkNoteScrollViewBgView.h"
 #include "widgets/HUDBlkTextField.h"
 #include "widgets/HUDBlkTextFieldBgView.h"
 #include "widgets/HUDBlkTextFieldCB.h"
@@ -200,6 +201,15 @@ void HUDTextFieldsTest::setUpFromInterfaceFile()
         QCOMPARE(plate->geometry(), c.plate);
         QCOMPARE(field->geometry(), c.field);
     }
+    // The note fields too: plates grown by 1, the view at (-2, 1, W + 1, H - 2) inside.
+    for (HUDPlatedTextView *view : {static_cast<HUDPlatedTextView *>(ui.noteScrollView),
+                                    static_cast<HUDPlatedTextView *>(ui.secureNoteView)}) {
+        QCOMPARE(view->backgroundView()->parentWidget(), &form);
+        QCOMPARE(view->backgroundView()->geometry().size(), QSize(162, 62));
+        QCOMPARE(view->geometry(), QRect(-2, 1, 163, 60));
+    }
+    QCOMPARE(ui.noteScrollView->backgroundView()->geometry().topLeft(), QPoint(19, 219));
+    QVERIFY(qobject_cast<HUDBlkNoteScrollViewBgView *>(ui.secureNoteView->backgroundView()));
     QVERIFY(qobject_cast<HUDBlkTextFieldCBBgView *>(ui.bankField->backgroundView()));
     QVERIFY(qobject_cast<HUDBlkGlowingSecureTextFieldBgView *>(ui.passwordField->backgroundView()));
     QCOMPARE(ui.passwordField->echoMode(), QLineEdit::Password);
