@@ -224,7 +224,8 @@ void TLAppController::resetAutolockTimer()
 
 void TLAppController::autolockTimerFired()
 {
-    // The timer is spent: lockVault drops it, or starts a fresh one.
+    // The timer is spent: drop it, so that only lockVault decides whether a new one runs.
+    std::unique_ptr<Timer> spent = std::move(_autolockTimer);
     lockVault();
 }
 

@@ -10,9 +10,24 @@
 #include <cmath>
 #include <thread>
 
+namespace {
+TLChangePasswordController::Operation &defaultOperation()
+{
+    static TLChangePasswordController::Operation operation;
+    return operation;
+}
+} // namespace
+
+void TLChangePasswordController::setDefaultOperation(Operation operation)
+{
+    defaultOperation() = std::move(operation);
+}
+
 TLChangePasswordController::TLChangePasswordController(Operation operation)
     : _operation(std::move(operation))
 {
+    if (!_operation)
+        _operation = defaultOperation() ? defaultOperation() : Operation(&changeDatabaseFile);
 }
 
 TLChangePasswordController::~TLChangePasswordController()

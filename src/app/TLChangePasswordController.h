@@ -40,7 +40,11 @@ public:
     static Outcome changeDatabaseFile(const QString &path, const BHSecureString &current,
                                       const BHSecureString &newPassword, const Progress &progress);
 
-    explicit TLChangePasswordController(Operation operation = &changeDatabaseFile);
+    // The operation controllers made without one run; empty puts changeDatabaseFile back.
+    static void setDefaultOperation(Operation operation);
+
+    // Runs `operation`, or the default one when it is empty.
+    explicit TLChangePasswordController(Operation operation = {});
     ~TLChangePasswordController();
     TLChangePasswordController(const TLChangePasswordController &) = delete;
     TLChangePasswordController &operator=(const TLChangePasswordController &) = delete;

@@ -1,0 +1,426 @@
+#include "AppTestFixture.h"
+
+#include "app/TLAppControllerDelegate.h"
+#include "app/TLChangePasswordController.h"
+#include "app/TLChangePasswordControllerDelegate.h"
+#include "app/TLChangePasswordProgressWindowController.h"
+#include "app/TLChangePasswordSheetController.h"
+#include "app/TLMainWindowController.h"
+#include "app/TLPreferencesSheetController.h"
+#include "app/TLSheetWindow.h"
+
+#include "support/QtTestMain.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QSemaphore>
+
+#include <atomic>
+
+namespace {
+
+const QString kCurrent = QStringLiteral("old secret");
+const QString kNew = QStringLiteral("new secret");
+
+// A storage operation the test steps through: before each report and before returning it
+// waits for the test to let it go. Its end can make the file take the new password (as a
+// completed change does), leave it as it is, or fail.
+struct SteppedOperation
+{
+    enum class End { Complete, CompleteWithoutChangingTheFile, Fail };
+    QList<float> reports;
+    End end = End::Complete;
+    int failure = 0x7000000;
+    QSemaphore go;
+    std::atomic<int> arrivals{0}; // times the worker has come to a waiting point
+    std::atomic<bool> stopped{false};
+
+    void waitForTurn()
+    {
+        ++arrivals;
+        go.acquire();
+    }
+
+    TLChangePasswordController::Outcome run(const QString &path, const BHSecureString &,
+                                            const BHSecureString &newPassword,
+                                            const TLChangePasswordController::Progress &progress)
+    {
+        for (float percent : reports) {
+            waitForTurn();
+            if (!progress(percent)) {
+                stopped = true;
+                return {0, false};
+            }
+        }
+        waitForTurn();
+        if (end == End::Fail)
+            return {failure, false};
+        if (end == End::Complete) {
+            QFile::remove(path);
+            VaultDatabase database;
+            database.openDatabase(path, newPassword.toQString(), VaultDatabase::OpenMode::CreateIfMissing);
+            database.closeDatabase();
+        }
+        return {0, true};
+    }
+
+    TLChangePasswordController::Operation operation()
+    {
+        return [this](const QString &path, const BHSecureString &current, const BHSecureString &replacement,
+                      const TLChangePasswordController::Progress &progress) {
+            return run(path, current, replacement, progress);
+        };
+    }
+};
+
+class ShowingDelegate final : public TLAppControllerDelegate
+{
+public:
+    TLMainWindowController *main = nullptr;
+    void appControllerDidUnlock(TLAppController &, bool) override { main->showWindow(); }
+};
+
+} // namespace
+
+class TLChangePasswordTest : public QObject
+{
+    Q_OBJECT
+
+    TLAppController &app = TLAppController::getInstance();
+    TLMainWindowController main;
+    ShowingDelegate delegate;
+    std::unique_ptr<AppTestWorld> world;
+    std::unique_ptr<SteppedOperation> operation;
+
+    bool vaultOpen() const { return VaultDatabase::getInstance()->isDatabaseOpen(); }
+    bool openVaultHas(const QString &password) const
+    {
+        return VaultDatabase::getInstance()->isPasswordCorrectForOpenDatabase(password);
+    }
+
+    // Lets the worker take its next step and waits until it waits again or has ended.
+    bool step()
+    {
+        const int next = operation->arrivals + 1;
+        operation->go.release();
+        return QTest::qWaitFor([this, next] { return operation->arrivals >= next || !app.isChangingPassword(); });
+    }
+    // Waits until the worker has begun and waits at its first step.
+    bool begun()
+    {
+        return QTest::qWaitFor([this] { return operation->arrivals >= 1; });
+    }
+
+    QWidget *progressWindow() { return app.changePasswordProgressWindowController()->window(); }
+    QString progressText() { return progressWindow()->findChild<QLabel *>("statusTextField")->text(); }
+
+    // Unlocks, opens Preferences, presses Change Password and fills the sheet.
+    void openChangeSheet()
+    {
+        app.openEnterPasswordWindow();
+        typeAndClick(app.enterPasswordWindowController().window(), "passwordTextField", kCurrent, "unlockButton");
+        QVERIFY(vaultOpen());
+        app.openPreferencesSheet();
+        app.preferencesSheetController().changeDBPasswordClick();
+        QVERIFY(app.changePasswordSheetController());
+        QVERIFY(app.changePasswordSheetController()->isSheetOpen());
+    }
+    QWidget *sheetWindow() { return app.changePasswordSheetController()->sheetWindow(); }
+    QLineEdit *field(const char *name) { return sheetWindow()->findChild<QLineEdit *>(name); }
+
+    QList<QPointer<QLineEdit>> sheetFields;
+    void startChange(const QString &current, const QString &replacement)
+    {
+        openChangeSheet();
+        sheetFields = {field("currPasswordTextField"), field("newPasswordTextField"),
+                       field("verifyNewPasswordTextField")};
+        field("currPasswordTextField")->setText(current);
+        field("newPasswordTextField")->setText(replacement);
+        field("verifyNewPasswordTextField")->setText(replacement);
+        QVERIFY(sheetWindow()->findChild<QPushButton *>("okButton")->isEnabled());
+        sheetWindow()->findChild<QPushButton *>("okButton")->click();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        delegate.main = &main;
+        app.setDelegate(&delegate);
+        app.setMainWindowController(&main);
+    }
+    void init()
+    {
+        world = std::make_unique<AppTestWorld>();
+        QVERIFY(AppTestWorld::makeVault(kCurrent));
+        operation = std::make_unique<SteppedOperation>();
+        TLChangePasswordController::setDefaultOperation(operation->operation());
+    }
+    void cleanup()
+    {
+        // Let a worker that still waits run to its end.
+        while (app.isChangingPassword()) {
+            operation->go.release(16);
+            QTest::qWait(1);
+        }
+        TLChangePasswordController::setDefaultOperation({});
+        main.hideWindow();
+        world.reset();
+    }
+
+    void progressTexts_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<unsigned>("percent");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("start") << false << 0u << "0% Completed";
+        QTest::newRow("cut, not rounded") << false << 37u << "37% Completed";
+        QTest::newRow("end") << false << 100u << "100% Completed";
+        QTest::newRow("cancelling") << true << 50u << "Canceling...";
+    }
+    void progressTexts()
+    {
+        QFETCH(bool, cancel);
+        QFETCH(unsigned, percent);
+        QFETCH(QString, text);
+        TLChangePasswordProgressWindowController window;
+        window.showWindow();
+        QCOMPARE(window.window()->findChild<QLabel *>("statusTextField")->text(), QString("0% Completed"));
+        window.setPercent(percent);
+        window.setIsInCancelMode(cancel);
+        QCOMPARE(window.window()->findChild<QLabel *>("statusTextField")->text(), text);
+        QCOMPARE(window.window()->findChild<QProgressBar *>("progressIndicator")->value(), int(percent));
+        QCOMPARE(window.window()->findChild<QPushButton *>("cancelButton")->isEnabled(), !cancel);
+        window.hideWindow();
+    }
+
+    void theSheetEnablesOKForTheRightCurrentPasswordOnly_data()
+    {
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("replacement");
+        QTest::addColumn<QString>("verify");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("all right") << kCurrent << kNew << kNew << true;
+        QTest::newRow("new equals current") << kCurrent << kCurrent << kCurrent << true;
+        QTest::newRow("wrong current") << "old secreT" << kNew << kNew << false;
+        QTest::newRow("current one short") << "old secre" << kNew << kNew << false;
+        QTest::newRow("no current") << "" << kNew << kNew << false;
+        QTest::newRow("new ones differ") << kCurrent << kNew << "new secreT" << false;
+        QTest::newRow("new ones empty") << kCurrent << "" << "" << false;
+    }
+    void theSheetEnablesOKForTheRightCurrentPasswordOnly()
+    {
+        QFETCH(QString, current);
+        QFETCH(QString, replacement);
+        QFETCH(QString, verify);
+        QFETCH(bool, enabled);
+        openChangeSheet();
+        QVERIFY(app.inModalMode());
+        auto *ok = sheetWindow()->findChild<QPushButton *>("okButton");
+        QVERIFY(!ok->isEnabled());
+        field("newPasswordTextField")->setText(replacement);
+        field("verifyNewPasswordTextField")->setText(verify);
+        field("currPasswordTextField")->setText(current);
+        QCOMPARE(ok->isEnabled(), enabled);
+        QPointer<QLineEdit> currentField = field("currPasswordTextField");
+        sheetWindow()->findChild<QPushButton *>("cancelButton")->click();
+        QVERIFY(!app.inModalMode());
+        QVERIFY(vaultOpen()); // Cancel changes nothing
+        QVERIFY(!app.isChangingPassword());
+        // The field was emptied when the sheet closed.
+        QVERIFY(currentField && currentField->text().isEmpty());
+    }
+
+    void typingTheLastCharacterEnablesOKAtOnce()
+    {
+        openChangeSheet();
+        auto *ok = sheetWindow()->findChild<QPushButton *>("okButton");
+        field("newPasswordTextField")->setText(kNew);
+        field("verifyNewPasswordTextField")->setText(kNew);
+        field("currPasswordTextField")->setText(kCurrent.chopped(1));
+        QVERIFY(!ok->isEnabled());
+        QTest::keyClick(field("currPasswordTextField"), kCurrent.back().toLatin1());
+        QVERIFY(ok->isEnabled());
+        sheetWindow()->findChild<QPushButton *>("cancelButton")->click();
+    }
+
+    void aCompletedChangeReopensWithTheNewPassword()
+    {
+        operation->reports = {0.0f, 37.9f, 80.0f};
+        TLEditRecordController::defaultController().showHUDWindow();
+        QStringList saves;
+        auto saved = connect(&TLEditRecordController::defaultController(),
+                             &TLEditRecordController::recordSaveRequested, this,
+                             [&] { saves << QString("open=%1").arg(vaultOpen()); });
+        startChange(kCurrent, kNew);
+        disconnect(saved);
+        // The inspector saved while the vault was open, and hid, before the change.
+        QCOMPARE(saves, QStringList{"open=1"});
+        QVERIFY(!TLEditRecordController::defaultController().isWindowVisible());
+        QVERIFY(!vaultOpen());
+        QVERIFY(app.isChangingPassword());
+        QVERIFY(!app.inModalMode());
+        // The passwords left the sheet's fields.
+        for (const QPointer<QLineEdit> &typed : sheetFields)
+            QVERIFY(typed && typed->text().isEmpty());
+
+        QVERIFY(begun());
+        QCOMPARE(visibleWindows(), QStringList{"ChangePasswordProgress"});
+        QVERIFY(TLAppTerminationController::defaultController().inDelayedTerminateMode());
+        QCOMPARE(progressText(), QString("0% Completed"));
+        QVERIFY(step());
+        QCOMPARE(progressText(), QString("0% Completed"));
+        QVERIFY(step());
+        QCOMPARE(progressText(), QString("37% Completed"));
+        QVERIFY(step());
+        QCOMPARE(progressText(), QString("80% Completed"));
+        QVERIFY(step());
+        QVERIFY(!app.isChangingPassword());
+        QVERIFY(vaultOpen());
+        QVERIFY(openVaultHas(kNew));
+        QVERIFY(!openVaultHas(kCurrent));
+        QCOMPARE(visibleWindows(), QStringList{"MainWindow"});
+        QVERIFY(!TLAppTerminationController::defaultController().inDelayedTerminateMode());
+        QCOMPARE(world->alerts.shown().size(), 0);
+    }
+
+    void cancelStopsAtTheNextReportAndKeepsTheCurrentPassword()
+    {
+        operation->reports = {0.0f, 50.0f};
+        startChange(kCurrent, kNew);
+        QVERIFY(begun());
+        QVERIFY(step()); // first report shown
+        auto *cancel = progressWindow()->findChild<QPushButton *>("cancelButton");
+        cancel->click();
+        QCOMPARE(progressText(), QString("Canceling..."));
+        QVERIFY(!cancel->isEnabled());
+        QVERIFY(step()); // the next report is answered with stop
+        QVERIFY(QTest::qWaitFor([this] { return !app.isChangingPassword(); }));
+        QVERIFY(operation->stopped);
+        QVERIFY(openVaultHas(kCurrent));
+        QCOMPARE(visibleWindows(), QStringList{"MainWindow"});
+        QCOMPARE(world->alerts.shown().size(), 0); // a cancel is not reported
+    }
+
+    void aLateCancelStillCompletes()
+    {
+        operation->reports = {0.0f, 50.0f};
+        startChange(kCurrent, kNew);
+        QVERIFY(begun());
+        QVERIFY(step());
+        QVERIFY(step()); // the last report has been answered
+        progressWindow()->findChild<QPushButton *>("cancelButton")->click();
+        QVERIFY(step());
+        QVERIFY(!app.isChangingPassword());
+        QVERIFY(openVaultHas(kNew));
+        QVERIFY(AppTestWorld::vaultOpensWith(kNew));
+        QCOMPARE(world->alerts.shown().size(), 0);
+    }
+
+    void aQuitAfterTheLastReportKeepsTheCompletedChange()
+    {
+        // The stop comes too late to be answered at a report: the storage side completes,
+        // and its word, not the stop, names the password the vault has.
+        operation->reports = {0.0f};
+        startChange(kCurrent, kNew);
+        QVERIFY(begun());
+        QVERIFY(step());
+        QuitCoordinator::instance().requestQuit();
+        QVERIFY(step());
+        QVERIFY(QTest::qWaitFor([this] { return !app.isChangingPassword(); }));
+        QVERIFY(!operation->stopped);
+        QVERIFY(openVaultHas(kNew));
+        QCOMPARE(world->exits, 1);
+    }
+
+    void aFailedChangeIsReportedAfterTheReopen()
+    {
+        operation->reports = {0.0f};
+        operation->end = SteppedOperation::End::Fail;
+        startChange(kCurrent, kNew);
+        QVERIFY(begun());
+        QVERIFY(step());
+        QVERIFY(step());
+        QVERIFY(!app.isChangingPassword());
+        QVERIFY(openVaultHas(kCurrent));
+        QCOMPARE(visibleWindows(), QStringList{"MainWindow"});
+        QCOMPARE(world->alerts.shown().size(), 1);
+        QCOMPARE(world->alerts.shown()[0].style, AlertSpec::Style::Informational);
+        QCOMPARE(world->alerts.shown()[0].message, QString("Master Password Not Changed"));
+        QVERIFY(world->alerts.shown()[0].informativeText.endsWith("(Error: 117440512)"));
+        QCOMPARE(world->alerts.sheetWindow(), main.window());
+    }
+
+    void aFailedReopenAsksForThePassword()
+    {
+        operation->reports = {};
+        operation->end = SteppedOperation::End::CompleteWithoutChangingTheFile;
+        startChange(kCurrent, kNew);
+        QVERIFY(begun());
+        QVERIFY(step());
+        QVERIFY(!app.isChangingPassword());
+        QVERIFY(!vaultOpen());
+        QCOMPARE(visibleWindows(), QStringList{"EnterPassword"});
+        typeAndClick(app.enterPasswordWindowController().window(), "passwordTextField", kCurrent, "unlockButton");
+        QVERIFY(vaultOpen());
+    }
+
+    void noLockWhileTheChangeRuns()
+    {
+        TLAppPrefs::defaultPrefs().setAutolockTimeoutInMinutes(3);
+        operation->reports = {0.0f};
+        startChange(kCurrent, kNew);
+        QVERIFY(begun());
+        // The timer keeps running; when it runs out it only starts over.
+        QVERIFY(app.isAutolockTimerArmed());
+        world->clock.advance(180);
+        QVERIFY(app.isAutolockTimerArmed());
+        QCOMPARE(world->clock.activeTimerCount(), 1);
+        world->clock.advance(179); // a fresh full period
+        QVERIFY(app.isAutolockTimerArmed());
+        app.lockVault();
+        QVERIFY(app.isAutolockTimerArmed());
+        QCOMPARE(visibleWindows(), QStringList{"ChangePasswordProgress"});
+        QVERIFY(!vaultOpen());
+        QVERIFY(step());
+        QVERIFY(step());
+        QVERIFY(openVaultHas(kNew));
+        QCOMPARE(visibleWindows(), QStringList{"MainWindow"});
+    }
+
+    void aQuitDuringTheChangeStopsItAndQuitsAfterTheReopen()
+    {
+        operation->reports = {0.0f, 50.0f};
+        startChange(kCurrent, kNew);
+        QVERIFY(begun());
+        QVERIFY(step());
+        QuitCoordinator::instance().requestQuit();
+        QCOMPARE(world->exits, 0); // later: the change runs
+        QVERIFY(step());
+        QVERIFY(QTest::qWaitFor([this] { return !app.isChangingPassword(); }));
+        QVERIFY(operation->stopped);
+        QVERIFY(openVaultHas(kCurrent));
+        QCOMPARE(world->exits, 1);
+    }
+
+    void aControllerRunsOneChange()
+    {
+        auto controller = std::make_shared<TLChangePasswordController>(
+            [](const QString &, const BHSecureString &, const BHSecureString &,
+               const TLChangePasswordController::Progress &) {
+                return TLChangePasswordController::Outcome{0, true};
+            });
+        const QString path = VaultDatabase::pathForDatabaseFile();
+        QVERIFY(!controller->startWithDatabase(path, BHSecureString(), BHSecureString(kNew)));
+        QVERIFY(!controller->startWithDatabase(path, BHSecureString(kCurrent), BHSecureString()));
+        QVERIFY(!controller->isRunning());
+        QVERIFY(controller->startWithDatabase(path, BHSecureString(kCurrent), BHSecureString(kNew)));
+        QVERIFY(controller->isRunning());
+        QVERIFY(!controller->startWithDatabase(path, BHSecureString(kCurrent), BHSecureString(kNew)));
+        QVERIFY(QTest::qWaitFor([&] { return TLAppTerminationController::defaultController().delayedTerminateModeCounter() == 0 && controller.use_count() == 1; }));
+        QVERIFY(controller->completed());
+        QCOMPARE(controller->result(), 0);
+    }
+};
+
+TL_QTEST_MAIN(TLChangePasswordTest)
+#include "TLChangePassword_test.moc"
