@@ -38,8 +38,9 @@ void HUDBackgroundView::resizeEvent(QResizeEvent *event)
     if (from == size())
         return;
     _laidOutSize = size();
-    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        child->setGeometry(autoresized(child->geometry(), from, size()));
+    if (_autoresizesChildren)
+        for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            child->setGeometry(autoresized(child->geometry(), from, size()));
     if (_afterResize)
         _afterResize();
 }

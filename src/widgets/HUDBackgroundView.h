@@ -6,10 +6,11 @@
 #include <functional>
 
 // The plate a dark text field or scroll view sits in: an unflipped view (its drawing works from
-// the bottom-left corner) that the control moved itself into at set-up. Its children follow
-// every change of its size with all their margins and sides flexible: the change is spread
-// over left margin, width and right margin (and likewise vertically) in proportion to their
-// sizes. In a layout it asks for its control's size hint grown by its own margins.
+// the bottom-left corner) that the control moved itself into at set-up. Placed by hand, its
+// children follow every change of its size with all their margins and sides flexible: the
+// change is spread over left margin, width and right margin (and likewise vertically) in
+// proportion to their sizes. In a layout it asks for its control's size hint grown by its own
+// margins, and its control keeps fixed margins inside it (see HUDPlatedControl).
 class HUDBackgroundView : public QWidget
 {
     Q_OBJECT
@@ -25,6 +26,8 @@ public:
     // margins that the plate adds to the control's size hint.
     void setAfterResize(std::function<void()> afterResize) { _afterResize = std::move(afterResize); }
     void setHintMargins(const QSize &margins) { _hintMargins = margins; }
+    // Whether size changes are spread over the children (on unless a layout places the plate).
+    void setAutoresizesChildren(bool autoresizes) { _autoresizesChildren = autoresizes; }
     // Takes `size` as the size the children were last laid out for.
     void noteLaidOutSize(const QSize &size) { _laidOutSize = size; }
 
@@ -39,5 +42,6 @@ private:
 
     QSize _laidOutSize;
     QSize _hintMargins;
+    bool _autoresizesChildren = true;
     std::function<void()> _afterResize;
 };

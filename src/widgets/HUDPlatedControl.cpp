@@ -90,7 +90,9 @@ void HUDPlatedControl::awakeFromNib()
     _self->setGeometry(inside);
     _self->show();
     plate->setHintMargins(plateFrame.size() - inside.size());
-    plate->setAfterResize([this] { repin(); });
+    _inLayout = inLayout;
+    plate->setAutoresizesChildren(!inLayout);
+    plate->setAfterResize([this] { plateResized(); });
     _watcher = new FrameWatcher(_self, [this] { repin(); });
 
     if (parent) {
@@ -108,6 +110,15 @@ void HUDPlatedControl::repin()
     const QRect pinned = pinnedGeometry();
     if (_self->geometry() != pinned)
         _self->setGeometry(pinned);
+}
+
+void HUDPlatedControl::plateResized()
+{
+    if (_inLayout && _bgView) {
+        const QRect frame = _bgView->geometry().adjusted(_growth, _growth, -_growth, -_growth);
+        _self->setGeometry(controlRectInPlate(frame, _bgView->size()));
+    }
+    repin();
 }
 
 void HUDPlatedControl::setVisibleWithPlate(bool visible)

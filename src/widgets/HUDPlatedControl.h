@@ -9,7 +9,10 @@
 // its parent, puts a plate of its own kind in its old place (grown by a margin on every side,
 // taking over its place in a layout, its size policy and its visibility) and moves itself into
 // the plate. From then on the plate and the control stay together; each change of the
-// control's geometry puts it back where its kind keeps it in the plate.
+// control's geometry puts it back where its kind keeps it in the plate. Placed by hand, the
+// control follows the plate's size changes with flexible margins; in a layout, which decides
+// the plate's size alone, the control keeps the margins of its kind, as if its frame before
+// set-up had been the plate's frame less the growth.
 //
 // Hide, show or move such a control only through setVisibleWithPlate() and
 // setGeometryWithPlate(): hiding or moving the control alone leaves its plate behind.
@@ -50,10 +53,13 @@ protected:
     virtual QRect pinnedGeometry() const = 0;
     // Puts the control back at pinnedGeometry() when it is elsewhere.
     void repin();
+    // The plate changed size: in a layout, the control takes its place for the new plate.
+    void plateResized();
 
 private:
     QWidget *_self;
     int _growth;
+    bool _inLayout = false;
     QPointer<HUDBackgroundView> _bgView;
     QPointer<QObject> _watcher;
 };

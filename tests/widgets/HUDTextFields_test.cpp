@@ -256,6 +256,17 @@ void HUDTextFieldsTest::setUpInLayout()
     QCOMPARE(plate->sizePolicy(), field->sizePolicy());
     // The plate asks for the field's size plus its own margins.
     QCOMPARE(plate->sizeHint(), field->sizeHint() + QSize(2, 4));
+    // Whatever size the layout gives the plate, the field keeps its margins inside it: 1 on
+    // the left, right and below, 3 above.
+    window.resize(400, 60);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (int width : {400, 250, 600}) {
+        window.resize(width, 60);
+        layout->activate();
+        QVERIFY(plate->width() > 100);
+        QCOMPARE(field->geometry(), QRect(1, 3, plate->width() - 2, plate->height() - 4));
+    }
 }
 
 void HUDTextFieldsTest::resizingThePlate_data()
