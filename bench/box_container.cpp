@@ -71,7 +71,7 @@ void runContainer(benchmark::State &state, bool encrypting)
 {
     const int mb = int(state.range(0));
     const QString in = encrypting ? data().plainOf(mb) : data().containerOf(mb);
-    const QString out = data().at(encrypting ? "out.box" : "out.plain");
+    const QString out = data().at(QString(encrypting ? "out-%1.box" : "out-%1.plain").arg(mb));
     VaultFileCrypto files(data().crypto.get());
     bool ok = true;
     long growth = 0;
