@@ -121,7 +121,7 @@ LoopbackHttpServer::Response route(const LoopbackHttpServer::Request &request)
 {
     LoopbackHttpServer::Response response;
     const QByteArray path = request.path.split('?').first();
-    if (path == "/page") {
+    if (path == "/page" || path == "/slow") {
         response.body = "<html><head><title>Page</title></head><body>page</body></html>";
     } else if (path == "/hop") {
         response.status = 302;
@@ -353,4 +353,29 @@ TEST(BrowserAutomation, DrivesABrowserWithWindowsToo)
     EXPECT_EQ(openAndWait(automation, QUrl(base + "/page"), reportingScript("document.title")), Outcome::Evaluated);
     EXPECT_EQ(openAndWait(automation, QUrl(base + "/landing"), reportingScript("document.title")), Outcome::Evaluated);
     EXPECT_EQ(reports(server), (QList<QByteArray>{"Page", "Landing"}));
+}
+
+TEST(BrowserAutomation, ReturnsAtOnceWhileThePageIsStillLoading)
+{
+    ScopedEnv headless("TESSALOOM_BROWSER_HEADLESS", "1");
+    ASSERT_FALSE(BrowserAutomation::browserProgram().isEmpty()) << "a Chromium-family browser is needed";
+    // The page is answered only once the caller has its control back.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    LoopbackHttpServer server([released](const LoopbackHttpServer::Request &request) {
+        if (request.path == "/slow")
+            released.wait();
+        return route(request);
+    });
+    BrowserAutomation automation;
+    auto promise = std::make_shared<std::promise<Outcome>>();
+    std::future<Outcome> done = promise->get_future();
+    automation.openAndEvaluate(QUrl(QStringLiteral("http://127.0.0.1:%1/slow").arg(server.port())),
+                               reportingScript("'loaded'"),
+                               [promise](Outcome outcome) { promise->set_value(outcome); });
+    EXPECT_EQ(done.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+    release.set_value();
+    ASSERT_EQ(done.wait_for(std::chrono::minutes(3)), std::future_status::ready);
+    EXPECT_EQ(done.get(), Outcome::Evaluated);
+    EXPECT_EQ(reports(server), QList<QByteArray>{"loaded"});
 }
