@@ -59,7 +59,10 @@ struct Request
     ~Request()
     {
         wipe(script);
-        delete timeout;
+        if (timeout) { // a request may end inside its own timer's signal
+            timeout->stop();
+            timeout->deleteLater();
+        }
     }
 };
 
