@@ -168,8 +168,9 @@ int VaultDatabase::openDatabase(const QString &path, const QString &password, Op
             const int created = CreateTablesIfNotExist(_db, _crypto.get());
             return created == SQLITE_OK ? int(VaultDatabaseResultOK) : fail(created);
         }
-        // From here on the file was there before: nothing of it is removed.
-        createdFile = false;
+        // A file made just now that cannot even be read is a failed creation.
+        if (createdFile)
+            return fail(counted != SQLITE_OK ? counted : int(VaultDatabaseResultNotAVault));
 
         std::int64_t generalRows = 0;
         if (QueryDatabaseInteger(_db, "SELECT COUNT(*) FROM tessaloom_general WHERE id='1'",

@@ -155,6 +155,12 @@ TEST_F(VaultDatabaseTest, ReopenChecksThePassword)
         EXPECT_EQ(database.crypto(), nullptr);
     }
 
+    // The creating open of an existing vault only opens it, and its failures keep the file.
+    const qint64 size = QFileInfo(path).size();
+    EXPECT_EQ(database.openDatabase(path, "another password", VaultDatabase::OpenMode::CreateIfMissing),
+              VaultDatabaseResultWrongPassword);
+    EXPECT_EQ(QFileInfo(path).size(), size);
+
     ASSERT_EQ(database.openDatabase(path, kPassword), 0);
     EXPECT_TRUE(database.isDatabaseOpen());
     // The reopen put back the missing table and added no categories.
