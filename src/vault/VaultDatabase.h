@@ -70,6 +70,7 @@ public:
     // only when it is one; anything else counts as no container.
     static bool isSafeDepositBoxFilename(const QString &fileName);
     // The box folder plus `fileName`; a null string when `fileName` is not a container name.
+    // Callers test isNull() before they form the ".tmp" and ".tmp2" paths beside it.
     static QString fullPathToSafeDepositBoxFile(const QString &fileName);
     // Removes the container file `fileName` (never a folder, never recursively). false for a
     // null, empty or foreign name, which touches nothing, and when the removal fails.
