@@ -3,6 +3,7 @@
 #include "platform/core/Paths.h"
 #include "vault/Burn.h"
 #include "vault/NewCryptoObjectWithPassword.h"
+#include "vault/Utf8Password.h"
 #include "vault/VaultDatabaseHelpers.h"
 
 #include <QCoreApplication>
@@ -19,20 +20,6 @@
 namespace {
 
 const char *const kDatabaseFileName = "Tessaloom.vaultdb";
-
-// The password's UTF-8 bytes in a buffer that is wiped when it goes.
-class Utf8Password
-{
-public:
-    explicit Utf8Password(const QString &password) : m_bytes(password.toUtf8()) {}
-    ~Utf8Password() { burn(m_bytes.data(), std::size_t(m_bytes.size())); }
-    Utf8Password(const Utf8Password &) = delete;
-    Utf8Password &operator=(const Utf8Password &) = delete;
-    const char *get() const { return m_bytes.constData(); }
-
-private:
-    QByteArray m_bytes;
-};
 
 // Makes a new, empty file readable and writable by the owner only, so that SQLite (which
 // gives its journal the database's mode) never writes vault data into a wider file.

@@ -7,7 +7,10 @@
 #include <QMetaObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
+
+class BHSecureString;
 
 struct sqlite3;
 
@@ -115,6 +118,46 @@ public:
     // The open vault's cipher object and connection, lent; null while closed.
     VaultCrypto *crypto() const { return _crypto.get(); }
     sqlite3 *sqlite3_db_handle() const { return _db; }
+
+    // --- Master-password change (VaultDatabaseChangePassword.cpp) ---
+    // Told after each category and item, on the calling thread: the vault path and the
+    // percentage done (k / total * 100 after the k-th row, counting from 0). Answers true to
+    // go on, false to stop.
+    using PasswordChangeProgress = std::function<bool(const QString &path, float percent)>;
+
+    // Re-encrypts the closed vault at `path` and every box container from `currentPassword`
+    // to `toPassword`: the key check value, every category and item (in one transaction on a
+    // connection of its own) and each container, chunk by chunk in memory. A backup of the
+    // vault (`path` + ".bak") and the old state of each container (its path + ".bak") guard
+    // the change; a failure or a stop puts everything back. A VaultDatabaseResult or SQLite
+    // code: 0 when done and when stopped; 1 for an empty path or current password, or a
+    // set-up failure; 0x6000000 for an empty new password; 0x5000000 for a wrong current
+    // password; 0x7000000 when the backup cannot be made (also when a ".bak" exists);
+    // 0x2000000 / 0x4000000 when a cipher object or the key check value cannot be made; 11
+    // when a container cannot be re-encrypted (also a missing one); 0x1000000 when a row
+    // cannot be read with the current key; an SQLite code when a statement or a row's save
+    // fails. `completed`, when given, is set to whether the vault now has the new password.
+    // The shared database must be closed, and no box operation may run, during the call.
+    static int changeDatabaseFile(const QString &path, const BHSecureString &currentPassword,
+                                  const BHSecureString &toPassword,
+                                  const PasswordChangeProgress &progress = {},
+                                  bool *completed = nullptr);
+
+    // What recoverInterruptedPasswordChange found.
+    enum class PasswordChangeRecovery {
+        NothingToDo,   // no trace of a change
+        RolledBack,    // a change was cut off before it committed: the old state is back
+        CleanedUp,     // a change had committed: the old containers it kept are removed
+        Failed,        // a file could not be put back; the traces stay for the next try
+    };
+    // Finishes a change that a crash or kill interrupted, before anything opens the vault:
+    // with a ".bak" of the vault present, puts the kept containers and then the vault back
+    // as the rollback would (the vault then opens with the password it had before the
+    // change); without one, removes the old containers a committed change kept. Start-up
+    // runs it on the standard paths.
+    static PasswordChangeRecovery recoverInterruptedPasswordChange(const QString &path,
+                                                                   const QString &boxFolder);
+    static PasswordChangeRecovery recoverInterruptedPasswordChange();
 
 private:
     void closeConnection();

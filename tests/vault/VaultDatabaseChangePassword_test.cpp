@@ -1,0 +1,518 @@
+#include "support/TempHome.h"
+#include "vault/BHSecureString.h"
+#include "vault/NewCryptoObjectWithPassword.h"
+#include "vault/VaultCategory.h"
+#include "vault/VaultDatabase.h"
+#include "vault/VaultDatabaseHelpers.h"
+#include "vault/VaultFileCrypto.h"
+#include "vault/VaultRecord.h"
+#include "vault/VaultRecordLayout.h"
+#include "vault/VaultRecordType.h"
+#include "vault/VaultSQLIterator.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+const BHSecureString kOld("old password");
+const BHSecureString kNew("n\xC3\xABw password");
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QByteArray randomBytes(int size)
+{
+    QByteArray bytes(size, '\0');
+    for (char &c : bytes)
+        c = char(QRandomGenerator::global()->bounded(256));
+    return bytes;
+}
+
+// Everything a vault holds, read with one password; rows that do not load count as "!".
+struct Contents
+{
+    std::map<std::int64_t, std::string> categories;
+    std::map<std::int64_t, std::string> records;
+    std::map<std::int64_t, double> modified;
+    bool operator==(const Contents &o) const { return categories == o.categories && records == o.records; }
+};
+
+// A private home with a vault of its own, and what the tests ask of it.
+class TestVault
+{
+public:
+    struct Box
+    {
+        QString fileName;
+        QByteArray plain;
+    };
+
+    TestVault()
+    {
+        EXPECT_TRUE(VaultDatabase::createDirectoryForDatabaseIfNotExist());
+        path = VaultDatabase::pathForDatabaseFile();
+        boxes = VaultDatabase::pathForSafeDepositBoxes();
+        scratch = home.path() + "/scratch";
+        EXPECT_TRUE(QDir().mkpath(scratch));
+    }
+
+    // A vault with the two default categories, one more, an item of every type and box items
+    // whose containers hold `boxSizes` random bytes (two items share the first container).
+    void makeFullVault(std::vector<int> boxSizes = {0, 5, 40000})
+    {
+        VaultDatabase database;
+        ASSERT_EQ(database.openDatabase(path, kOld.toQString(), VaultDatabase::OpenMode::CreateIfMissing), 0);
+        auto category = VaultCategory::initNewCategoryWithDatabase(&database);
+        category->setName(QStringLiteral("Trips \u2708"));
+        category->setColor(4);
+        ASSERT_TRUE(category->flush());
+        const std::int64_t trips = category->rowID();
+        for (std::int32_t type = 0; type <= 9; ++type) {
+            auto record = VaultRecord::initNewRecordWithDatabase(&database, type);
+            record->setTitle(QStringLiteral("Item of type %1").arg(type));
+            record->setNote(QStringLiteral("note %1").arg(type));
+            record->setCategoryRowID(type % 2 ? trips : 0);
+            for (int f = 0; f < VaultRecordFieldCount; ++f)
+                if (VaultRecordLayout::typeOfField(VaultRecordField(f)) == type
+                    && VaultRecordField(f) != VaultRecordField::SafeDepositBoxFilename)
+                    record->setStringField(VaultRecordField(f), QStringLiteral("value %1/%2").arg(type).arg(f));
+            ASSERT_TRUE(record->flush());
+        }
+        for (std::size_t i = 0; i < boxSizes.size(); ++i)
+            addBox(database, QStringLiteral("%1.safedepositbox").arg(i, 8, 10, QLatin1Char('0')), boxSizes[i]);
+        if (!boxSizes.empty())
+            addBoxItem(database, boxesMade.front().fileName); // a second item naming the same container
+    }
+
+    // The two default categories and three items, one of them a box with a container.
+    void makeSmallVault()
+    {
+        VaultDatabase database;
+        ASSERT_EQ(database.openDatabase(path, kOld.toQString(), VaultDatabase::OpenMode::CreateIfMissing), 0);
+        for (std::int32_t type : {VaultRecordTypePassword, VaultRecordTypeSecureNote}) {
+            auto record = VaultRecord::initNewRecordWithDatabase(&database, type);
+            record->setTitle(QStringLiteral("small %1").arg(type));
+            ASSERT_TRUE(record->flush());
+        }
+        addBox(database, QStringLiteral("00000000.safedepositbox"), 100);
+    }
+
+    void addBox(VaultDatabase &database, const QString &fileName, int size)
+    {
+        const QString plainPath = scratch + "/plain";
+        const QByteArray plain = randomBytes(size);
+        writeAll(plainPath, plain);
+        VaultFileCrypto encrypter(database.crypto());
+        ASSERT_EQ(encrypter.encryptFile(plainPath, boxes + "/" + fileName, 0), 0);
+        QFile::remove(plainPath);
+        boxesMade.push_back({fileName, plain});
+        addBoxItem(database, fileName);
+    }
+
+    void addBoxItem(VaultDatabase &database, const QString &fileName)
+    {
+        auto record = VaultRecord::initNewRecordWithDatabase(&database, VaultRecordTypeSafeDepositBox);
+        record->setTitle(QStringLiteral("Box ") + fileName);
+        record->setSafeDepositBoxFilename(fileName);
+        ASSERT_TRUE(record->flush());
+    }
+
+    int opens(const BHSecureString &password) const
+    {
+        VaultDatabase database;
+        const int result = database.openDatabase(path, password.toQString());
+        database.closeDatabase();
+        return result;
+    }
+
+    Contents contents(const BHSecureString &password) const
+    {
+        Contents c;
+        VaultDatabase database;
+        EXPECT_EQ(database.openDatabase(path, password.toQString()), 0);
+        if (!database.isDatabaseOpen())
+            return c;
+        const auto categories = VaultSQLIterator::iteratorWithQueryForDatabase(&database, "category");
+        for (std::uint32_t i = 0; i < categories.rowCount(); ++i) {
+            const std::int64_t id = categories.rowIDAtIndex(i);
+            try {
+                VaultCategory category(&database, id);
+                c.categories[id] = category.name().toStdString() + "/" + std::to_string(category.color());
+            } catch (const std::exception &) {
+                c.categories[id] = "!";
+            }
+        }
+        const auto records = VaultSQLIterator::iteratorWithQueryForDatabase(&database, "record");
+        for (std::uint32_t i = 0; i < records.rowCount(); ++i) {
+            const std::int64_t id = records.rowIDAtIndex(i);
+            try {
+                VaultRecord record(&database, id);
+                std::string s = std::to_string(record.recordType()) + "|" + std::to_string(record.categoryRowID())
+                                + "|" + record.title().toStdString() + "|" + record.note().toStdString();
+                for (int f = 0; f < VaultRecordFieldCount; ++f)
+                    s += "|" + record.stringField(VaultRecordField(f)).toStdString();
+                c.records[id] = s;
+                c.modified[id] = record.modifiedDate();
+            } catch (const std::exception &) {
+                c.records[id] = "!";
+            }
+        }
+        return c;
+    }
+
+    // The plain bytes of a container decrypted with `password`'s key.
+    QByteArray containerPlain(const QString &fileName, const BHSecureString &password) const
+    {
+        const auto crypto = NewCryptoObjectWithPassword(password.toQString().toUtf8().constData());
+        VaultFileCrypto decrypter(crypto.get());
+        const QString out = scratch + "/decrypted";
+        QFile::remove(out);
+        if (decrypter.decryptFile(boxes + "/" + fileName, out, 0) != 0)
+            return QByteArray("<undecryptable>");
+        const QByteArray plain = readAll(out);
+        QFile::remove(out);
+        return plain;
+    }
+
+    // The raw bytes of the vault and of every container.
+    std::map<QString, QByteArray> fileBytes() const
+    {
+        std::map<QString, QByteArray> files{{path, readAll(path)}};
+        for (const Box &box : boxesMade)
+            files[box.fileName] = readAll(boxes + "/" + box.fileName);
+        return files;
+    }
+
+    // Files that a change may make and must not leave behind.
+    QStringList leftovers() const
+    {
+        QStringList found;
+        for (const QString &folder : {VaultDatabase::pathForDatabase(), boxes})
+            for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+                if (name.endsWith(".bak") || name.endsWith(".tmp") || name.endsWith("-journal"))
+                    found << name;
+        return found;
+    }
+
+    // The vault opens with `password` only and holds `expected`; each container decrypts
+    // with its key to the bytes it was made of.
+    void expectVaultUnder(const BHSecureString &password, const BHSecureString &other, const Contents &expected)
+    {
+        EXPECT_EQ(opens(password), 0);
+        EXPECT_EQ(opens(other), 0x5000000);
+        EXPECT_EQ(contents(password), expected);
+        for (const Box &box : boxesMade)
+            EXPECT_EQ(containerPlain(box.fileName, password), box.plain) << box.fileName.toStdString();
+    }
+
+    TempHome home;
+    QString path, boxes, scratch;
+    std::vector<Box> boxesMade;
+};
+
+} // namespace
+
+TEST(ChangePasswordTest, ReportsProgressPerRowAndOpensWithTheNewPasswordOnly)
+{
+    TestVault t;
+    t.makeSmallVault();
+    const Contents before = t.contents(kOld);
+    ASSERT_EQ(before.categories.size() + before.records.size(), 5u);
+    const double start = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+
+    std::vector<float> reports;
+    bool completed = false;
+    const int result = VaultDatabase::changeDatabaseFile(
+        t.path, kOld, kNew,
+        [&](const QString &reportedPath, float percent) {
+            EXPECT_EQ(reportedPath, t.path);
+            reports.push_back(percent);
+            return true;
+        },
+        &completed);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(completed);
+    const std::vector<float> expected{0.0f, 20.0f, 40.0f, 60.0f, 80.0f};
+    ASSERT_EQ(reports.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_FLOAT_EQ(reports[i], expected[i]);
+    t.expectVaultUnder(kNew, kOld, before);
+    for (const auto &[id, date] : t.contents(kNew).modified)
+        EXPECT_GE(date, start - 1) << "every item is saved again by the change";
+    EXPECT_EQ(t.leftovers(), QStringList());
+}
+
+TEST(ChangePasswordTest, ReencryptsEveryRowTypeAndContainer)
+{
+    TestVault t;
+    t.makeFullVault();
+    const Contents before = t.contents(kOld);
+    auto filesBefore = t.fileBytes();
+    bool completed = false;
+    EXPECT_EQ(VaultDatabase::changeDatabaseFile(t.path, kOld, kNew, {}, &completed), 0);
+    EXPECT_TRUE(completed);
+    t.expectVaultUnder(kNew, kOld, before);
+    for (const TestVault::Box &box : t.boxesMade) {
+        if (!box.plain.isEmpty()) {
+            EXPECT_NE(readAll(t.boxes + "/" + box.fileName), filesBefore.at(box.fileName)) << "new ciphertext";
+        }
+    }
+    EXPECT_EQ(t.leftovers(), QStringList());
+
+    // And back again: the kept state of the first change is gone, nothing blocks a second.
+    EXPECT_EQ(VaultDatabase::changeDatabaseFile(t.path, kNew, kOld, {}, &completed), 0);
+    EXPECT_TRUE(completed);
+    t.expectVaultUnder(kOld, kNew, before);
+    auto filesAfter = t.fileBytes();
+    filesAfter.erase(t.path);
+    filesBefore.erase(t.path); // the vault itself changes: every item's modified date is new
+    EXPECT_EQ(filesAfter, filesBefore) << "the same key gives the same container bytes";
+}
+
+TEST(ChangePasswordTest, CancelAtAnyReportPutsEverythingBack)
+{
+    TestVault t;
+    t.makeFullVault();
+    const Contents before = t.contents(kOld);
+    const auto filesBefore = t.fileBytes();
+    const int total = int(before.categories.size() + before.records.size());
+    for (int stopAt = 0; stopAt < total; ++stopAt) {
+        SCOPED_TRACE(stopAt);
+        int seen = 0;
+        bool completed = true;
+        EXPECT_EQ(VaultDatabase::changeDatabaseFile(
+                      t.path, kOld, kNew, [&](const QString &, float) { return seen++ < stopAt; }, &completed),
+                  0);
+        EXPECT_FALSE(completed);
+        EXPECT_EQ(seen, stopAt + 1);
+        EXPECT_EQ(t.fileBytes(), filesBefore);
+        EXPECT_EQ(t.leftovers(), QStringList());
+    }
+    t.expectVaultUnder(kOld, kNew, before);
+}
+
+TEST(ChangePasswordTest, FailuresLeaveTheOldVaultByteForByte)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(TestVault &)> prepare;
+        QString vaultPath; // empty: the fixture's path
+        BHSecureString current, next;
+        int result;
+        QStringList expectedLeftovers;
+    };
+    const auto sql = [](TestVault &t, const char *statement) {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(t.path).constData(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, statement, nullptr, nullptr, nullptr), SQLITE_OK) << statement;
+        sqlite3_close(db);
+    };
+    const std::vector<Case> cases = {
+        {"wrong current password", {}, {}, BHSecureString("not it"), kNew, 0x5000000, {}},
+        {"empty new password", {}, {}, kOld, BHSecureString(), 0x6000000, {}},
+        {"empty current password", {}, {}, BHSecureString(), kNew, 1, {}},
+        {"no path", {}, QStringLiteral("-"), kOld, kNew, 1, {}},
+        {"a backup exists", [](TestVault &t) { writeAll(t.path + ".bak", "stale"); }, {}, kOld, kNew,
+         0x7000000, {"Tessaloom.vaultdb.bak"}},
+        {"a container is missing",
+         [](TestVault &t) { QFile::remove(t.boxes + "/00000002.safedepositbox"); }, {}, kOld, kNew, 11, {}},
+        {"a container's temporary file exists",
+         [](TestVault &t) { writeAll(t.boxes + "/00000001.safedepositbox.tmp", "x"); }, {}, kOld, kNew, 11,
+         {"00000001.safedepositbox.tmp"}},
+        {"a container is damaged",
+         [](TestVault &t) {
+             QFile file(t.boxes + "/00000002.safedepositbox");
+             ASSERT_TRUE(file.resize(file.size() - 20));
+         },
+         {}, kOld, kNew, 11, {}},
+        {"an item's save fails",
+         [&](TestVault &t) {
+             sql(t, "CREATE TRIGGER refuse BEFORE UPDATE ON record WHEN old.id = 7 "
+                    "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+         },
+         {}, kOld, kNew, SQLITE_CONSTRAINT, {}},
+        {"a category's save fails",
+         [&](TestVault &t) {
+             sql(t, "CREATE TRIGGER refuse BEFORE UPDATE ON category WHEN old.id = 3 "
+                    "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+         },
+         {}, kOld, kNew, SQLITE_CONSTRAINT, {}},
+        {"an item does not load", [&](TestVault &t) { sql(t, "UPDATE record SET packed_data=x'00' WHERE id=9"); },
+         {}, kOld, kNew, 0x1000000, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestVault t;
+        t.makeFullVault();
+        if (c.prepare)
+            c.prepare(t);
+        const auto filesBefore = t.fileBytes();
+        const QString backupBefore = readAll(t.path + ".bak");
+        bool completed = true;
+        const QString vaultPath = c.vaultPath == "-" ? QString() : t.path;
+        EXPECT_EQ(VaultDatabase::changeDatabaseFile(vaultPath, c.current, c.next, {}, &completed), c.result);
+        EXPECT_FALSE(completed);
+        EXPECT_EQ(t.fileBytes(), filesBefore);
+        EXPECT_EQ(readAll(t.path + ".bak"), backupBefore);
+        EXPECT_EQ(t.leftovers(), c.expectedLeftovers);
+        EXPECT_EQ(t.opens(kOld), 0);
+        EXPECT_EQ(t.opens(kNew), 0x5000000);
+    }
+}
+
+TEST(ChangePasswordTest, ContainerNamesOfAnotherFormAreLeftAlone)
+{
+    TestVault t;
+    t.makeSmallVault();
+    const QString outside = t.home.path() + "/outside.safedepositbox";
+    writeAll(outside, "not a container");
+    {
+        VaultDatabase database;
+        ASSERT_EQ(database.openDatabase(t.path, kOld.toQString()), 0);
+        for (const char *name : {"../../../outside.safedepositbox", "box.safedepositbox", "/etc/passwd"})
+            t.addBoxItem(database, QString::fromUtf8(name));
+    }
+    const Contents before = t.contents(kOld);
+    EXPECT_EQ(VaultDatabase::changeDatabaseFile(t.path, kOld, kNew), 0);
+    EXPECT_EQ(readAll(outside), QByteArray("not a container"));
+    t.expectVaultUnder(kNew, kOld, before);
+}
+
+TEST(ChangePasswordTest, RecoveryUndoesAnUncommittedChangeAndTidiesACommittedOne)
+{
+    TestVault t;
+    t.makeFullVault({10, 20});
+    const Contents before = t.contents(kOld);
+    const auto filesBefore = t.fileBytes();
+    const QString box0 = t.boxes + "/00000000.safedepositbox";
+
+    EXPECT_EQ(VaultDatabase::recoverInterruptedPasswordChange(), VaultDatabase::PasswordChangeRecovery::NothingToDo);
+
+    // A change cut off after its first container: the backup and the kept container are
+    // there, the vault and the container are half new, the journal of the open transaction
+    // lies beside the vault.
+    ASSERT_TRUE(QFile::copy(t.path, t.path + ".bak"));
+    ASSERT_TRUE(QFile::rename(box0, box0 + ".bak"));
+    writeAll(box0, "re-encrypted");
+    writeAll(t.boxes + "/00000001.safedepositbox.tmp", "half");
+    writeAll(t.path + "-journal", randomBytes(4096));
+    writeAll(t.path, randomBytes(8192));
+    writeAll(t.path + ".bak.tmp", "half a backup");
+    EXPECT_EQ(VaultDatabase::recoverInterruptedPasswordChange(), VaultDatabase::PasswordChangeRecovery::RolledBack);
+    EXPECT_EQ(t.fileBytes(), filesBefore);
+    EXPECT_EQ(t.leftovers(), QStringList());
+    t.expectVaultUnder(kOld, kNew, before);
+
+    // A change that committed but was cut off before it dropped the old containers.
+    ASSERT_EQ(VaultDatabase::changeDatabaseFile(t.path, kOld, kNew), 0);
+    writeAll(box0 + ".bak", filesBefore.at("00000000.safedepositbox"));
+    EXPECT_EQ(VaultDatabase::recoverInterruptedPasswordChange(), VaultDatabase::PasswordChangeRecovery::CleanedUp);
+    EXPECT_EQ(t.leftovers(), QStringList());
+    t.expectVaultUnder(kNew, kOld, before);
+}
+
+namespace {
+
+// Runs a change in a child process that tells each progress report down a pipe. The parent
+// waits for `reports` of them, pauses `pauseMicroseconds` and kills the child (unless it
+// ended first). Gives the child's wait status and the microseconds from the last report the
+// parent read to the child's end.
+int runChangeInChild(const TestVault &t, int reports, int pauseMicroseconds, bool kill, qint64 *tailMicroseconds)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return -1;
+    const pid_t child = ::fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        ::close(fds[0]);
+        const int result = VaultDatabase::changeDatabaseFile(t.path, kOld, kNew, [&](const QString &, float) {
+            const char tick = 1;
+            return ::write(fds[1], &tick, 1) == 1;
+        });
+        ::_exit(result == 0 ? 0 : 1);
+    }
+    ::close(fds[1]);
+    char tick;
+    QElapsedTimer sinceLastReport;
+    sinceLastReport.start();
+    for (int i = 0; i < reports && ::read(fds[0], &tick, 1) == 1; ++i)
+        sinceLastReport.restart();
+    if (kill) {
+        ::usleep(useconds_t(pauseMicroseconds));
+        ::kill(child, SIGKILL);
+    } else {
+        while (::read(fds[0], &tick, 1) > 0) {
+        }
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (tailMicroseconds)
+        *tailMicroseconds = sinceLastReport.nsecsElapsed() / 1000;
+    ::close(fds[0]);
+    return status;
+}
+
+} // namespace
+
+TEST(ChangePasswordTest, KilledChangeAlwaysRecoversToOnePasswordAndEveryItem)
+{
+    const std::vector<int> boxSizes{300000, 1, 200000};
+    // One change run to its end shows how long its last stretch (commit, check, clean-up)
+    // takes here, so that the kills below also land inside it.
+    qint64 tail = 0;
+    {
+        TestVault t;
+        t.makeFullVault(boxSizes);
+        const int status = runChangeInChild(t, 1 << 20, 0, false, &tail);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ(t.opens(kNew), 0);
+    }
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        TestVault t;
+        t.makeFullVault(boxSizes);
+        const Contents before = t.contents(kOld);
+        const int total = int(before.categories.size() + before.records.size());
+        const int reports = QRandomGenerator::global()->bounded(total + 1);
+        const int pause = QRandomGenerator::global()->bounded(int(std::max<qint64>(tail * 3 / 2, 1000)));
+        const int status = runChangeInChild(t, reports, pause, true, nullptr);
+        ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
+
+        EXPECT_NE(VaultDatabase::recoverInterruptedPasswordChange(), VaultDatabase::PasswordChangeRecovery::Failed);
+        EXPECT_EQ(t.leftovers(), QStringList());
+        const bool isNew = t.opens(kNew) == 0;
+        EXPECT_NE(isNew, t.opens(kOld) == 0) << "exactly one password opens the vault";
+        t.expectVaultUnder(isNew ? kNew : kOld, isNew ? kOld : kNew, before);
+    }
+}
