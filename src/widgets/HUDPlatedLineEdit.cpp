@@ -17,6 +17,13 @@ void HUDPlatedLineEdit::restyle()
     if (_style.whiteText)
         p.setColor(QPalette::Text, Qt::white);
     setPalette(p);
+    // The same in a style sheet of its own: a style sheet on the window (or on any parent)
+    // would otherwise paint the field's background and ignore its palette. The interface
+    // file's own sheet for the field, if any, still has the last word.
+    const QString rules = QStringLiteral("background: transparent; border: none;")
+                          + (_style.whiteText ? QStringLiteral(" color: white;") : QString());
+    setStyleSheet(QStringLiteral("%1 { %2 }\n").arg(QLatin1String(metaObject()->className()), rules)
+                  + styleSheet());
 }
 
 QRect HUDPlatedLineEdit::controlRectInPlate(const QRect &frame, const QSize &plateSize) const

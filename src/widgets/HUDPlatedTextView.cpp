@@ -30,7 +30,9 @@ QRect HUDPlatedTextView::pinnedGeometry() const
 void HUDPlatedTextView::restyle()
 {
     // The text colour the interface file gave the view is the colour of loaded notes.
+    ensurePolished();
     _documentTextColor = palette().color(QPalette::Text);
+    _fileStyleSheet = styleSheet();
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -52,6 +54,10 @@ void HUDPlatedTextView::setCaretAndTypingColor(const QColor &color)
     QPalette p = palette();
     p.setColor(QPalette::Text, color);
     setPalette(p);
+    // The same in a style sheet of its own, which a style sheet on a parent cannot override.
+    setStyleSheet(QStringLiteral("%1 { background: transparent; border: none; color: %2; }\n")
+                      .arg(QLatin1String(metaObject()->className()), color.name(QColor::HexArgb))
+                  + _fileStyleSheet);
     QTextCharFormat typing = currentCharFormat();
     typing.setForeground(color);
     typing.setFont(font());

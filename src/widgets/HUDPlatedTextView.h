@@ -38,4 +38,5 @@ protected:
 
 private:
     QColor _documentTextColor;
+    QString _fileStyleSheet; // what the interface file gave the view
 };

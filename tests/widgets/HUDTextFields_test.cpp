@@ -118,6 +118,7 @@ private slots:
     void comboClicksOffTheArrow();
     void comboWithoutArrowImage();
     void deletingFieldOrPlate();
+    void lookSurvivesAWindowStyleSheet();
     void platePixels();
     void comboPlatePixels();
     void glowPixels();
@@ -496,6 +497,46 @@ void HUDTextFieldsTest::deletingFieldOrPlate()
     QPointer<QWidget> field = glow;
     delete glowPlate.data();
     QVERIFY(!field);
+}
+
+void HUDTextFieldsTest::lookSurvivesAWindowStyleSheet()
+{
+    // Windows style themselves with a sheet; the fields keep their transparent background and
+    // their text colour under it.
+    QWidget window;
+    window.setObjectName(QStringLiteral("sheetWindow"));
+    window.setStyleSheet(QStringLiteral("QWidget#sheetWindow { background-color: #1d1f23; }\n"
+                                        "QLabel { color: red; }"));
+    window.resize(300, 120);
+    auto *plain = new HUDBlkTextField(QRect(20, 20, 200, 22), &window);
+    auto *glowing = new HUDBlkGlowingTextField(QRect(20, 70, 200, 22), &window);
+    plain->setText(QStringLiteral("MMMM"));
+    glowing->setText(QStringLiteral("MMMM"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QColor background(200, 40, 10);
+    struct Case { QWidget *plate; QColor fill; bool whiteText; };
+    const Case cases[] = {
+        {plain->backgroundView(), over(QColor::fromRgbF(0, 0, 0, 0.35f), background), true},
+        {glowing->backgroundView(), QColor(), false},
+    };
+    for (const Case &c : cases) {
+        const QImage image = renderPlate(c.plate, background);
+        const int midY = c.plate->height() / 2;
+        if (c.fill.isValid()) // right of the text: the plate's own colour, not a field's base
+            TL_COMPARE_PIXEL(image, c.plate->width() - 10, midY, c.fill);
+        else // the glow's grey, not an opaque white base
+            QVERIFY(qGray(image.pixel(c.plate->width() - 20, midY)) < 235);
+        int lightest = 0, darkest = 255;
+        for (int x = 10; x < 60; ++x) {
+            lightest = std::max(lightest, qGray(image.pixel(x, midY)));
+            darkest = std::min(darkest, qGray(image.pixel(x, midY)));
+        }
+        if (c.whiteText)
+            QVERIFY(lightest > 200);
+        else
+            QVERIFY(darkest < 60);
+    }
 }
 
 void HUDTextFieldsTest::platePixels()
