@@ -3,10 +3,12 @@
 #include "app/TLAppPrefs.h"
 #include "app/TLPreferencesSheetDelegate.h"
 #include "app/TLSheetWindow.h"
+#include "platform/core/L10n.h"
 #include "ui_Preferences.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLabel>
 #include <QSlider>
 
 TLPreferencesSheetController *TLPreferencesSheetController::sheetControllerForParent(QWidget *parent)
@@ -44,6 +46,23 @@ void TLPreferencesSheetController::setUpWindow(TLSheetWindow *window)
     _vaultThemePopUpButton = form.vaultThemePopUpButton;
     _notifyOnNewVersionButton = form.notifyOnNewVersionButton;
     _autolockTimeoutSlider->setRange(0, int(kAutolockSliderTimeoutMappings.size()) - 1);
+    // Each slider names its setting beside it.
+    QLabel *autolockValue = form.autolockValueLabel;
+    const auto showTimeout = [autolockValue](int position) {
+        const unsigned minutes = timeoutForSliderPosition(position);
+        autolockValue->setText(minutes == 0 ? L10n::localized(QStringLiteral("Never"))
+                                            : L10n::localizedFormat(QStringLiteral("%u minutes"), minutes));
+    };
+    connect(_autolockTimeoutSlider, &QSlider::valueChanged, this, showTimeout);
+    showTimeout(_autolockTimeoutSlider->value());
+    QLabel *effectsValue = form.effectsValueLabel;
+    const auto showLevel = [effectsValue](int level) {
+        effectsValue->setText(L10n::localized(level <= 0   ? QStringLiteral("Off")
+                                              : level == 1 ? QStringLiteral("Normal")
+                                                           : QStringLiteral("Full")));
+    };
+    connect(_visualEffectsQualitySlider, &QSlider::valueChanged, this, showLevel);
+    showLevel(_visualEffectsQualitySlider->value());
     connect(form.closeButton, &QAbstractButton::clicked, this, [this] { closeButtonClick(); });
     connect(form.changePasswordButton, &QAbstractButton::clicked, this,
             [this] { changeDBPasswordClick(); });

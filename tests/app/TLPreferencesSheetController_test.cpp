@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLabel>
 #include <QSettings>
 #include <QSlider>
 
@@ -86,6 +87,8 @@ private slots:
         prefs.setAutolockTimeoutInMinutes(stored);
         sheet->openSheet();
         QCOMPARE(control<QSlider>(*sheet, "autolockTimeoutSlider")->value(), position);
+        QCOMPARE(control<QLabel>(*sheet, "autolockValueLabel")->text(),
+                 storedBack == 0 ? QString("Never") : QString("%1 minutes").arg(storedBack));
         click("closeButton");
         QCOMPARE(prefs.autolockTimeoutInMinutes(), storedBack);
     }

@@ -1,0 +1,109 @@
+// The first-run flow on a real X server: the windows open where they should, take the focus
+// in their first field, and draw. With TL_SCREENSHOT_DIR set, each step is also saved as a
+// PNG there.
+
+#include "AppTestFixture.h"
+
+#include "app/TLAppDelegate.h"
+#include "app/TLChangePasswordProgressWindowController.h"
+#include "app/TLChangePasswordSheetController.h"
+#include "app/TLMainWindowController.h"
+#include "app/TLPreferencesSheetController.h"
+#include "app/TLSheetWindow.h"
+#include "app/TLVaultLockoutWindowController.h"
+
+#include "support/QtTestMain.h"
+
+#include <QImage>
+#include <QScreen>
+
+class TLFirstRunScreensTest : public QObject
+{
+    Q_OBJECT
+
+    TLAppController &app = TLAppController::getInstance();
+
+    // The window drew something: not one flat colour.
+    static bool drew(QWidget *window, const char *name)
+    {
+        const QImage image = window->grab().toImage();
+        const QString folder = qEnvironmentVariable("TL_SCREENSHOT_DIR");
+        if (!folder.isEmpty())
+            image.save(QDir(folder).filePath(QString::fromLatin1(name) + ".png"));
+        if (image.isNull())
+            return false;
+        const QRgb first = image.pixel(0, 0);
+        for (int y = 0; y < image.height(); y += 3)
+            for (int x = 0; x < image.width(); x += 3)
+                if (image.pixel(x, y) != first)
+                    return true;
+        return false;
+    }
+
+private slots:
+    void theFirstRunFlow()
+    {
+        AppTestWorld world;
+        TLAppDelegate delegate;
+        delegate.awakeFromNib();
+        delegate.applicationDidFinishLaunching();
+
+        QWidget *setPassword = delegate.setPasswordWindowController()->window();
+        QVERIFY(QTest::qWaitForWindowActive(setPassword));
+        QCOMPARE(visibleWindows(), QStringList{"SetPassword"});
+        auto *password = setPassword->findChild<QLineEdit *>("passwordTextField");
+        QTRY_COMPARE(QApplication::focusWidget(), password);
+        QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(setPassword->frameGeometry().center()));
+        QTest::keyClicks(password, "open sesame");
+        QTest::keyClicks(setPassword->findChild<QLineEdit *>("verifyPasswordTextField"), "open sesame");
+        QVERIFY(drew(setPassword, "1-set-password"));
+        QVERIFY(password->echoMode() == QLineEdit::Password);
+        setPassword->findChild<QPushButton *>("okButton")->click();
+
+        QWidget *main = delegate.mainWindowController()->window();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        QCOMPARE(visibleWindows(), QStringList{"MainWindow"});
+        QCOMPARE(main->windowTitle(), QString("Tessaloom"));
+        QVERIFY(drew(main, "2-main-window"));
+
+        app.openPreferencesSheet();
+        QWidget *preferences = app.preferencesSheetController().sheetWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(preferences));
+        QCOMPARE(preferences->parentWidget(), main);
+        QVERIFY(drew(preferences, "3-preferences"));
+        app.preferencesSheetController().changeDBPasswordClick();
+        QWidget *change = app.changePasswordSheetController()->sheetWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(change));
+        QTRY_COMPARE(QApplication::focusWidget(), change->findChild<QLineEdit *>("currPasswordTextField"));
+        QTest::keyClicks(change->findChild<QLineEdit *>("currPasswordTextField"), "open sesame");
+        QTest::keyClicks(change->findChild<QLineEdit *>("newPasswordTextField"), "new one");
+        QTest::keyClicks(change->findChild<QLineEdit *>("verifyNewPasswordTextField"), "new one");
+        QVERIFY(change->findChild<QPushButton *>("okButton")->isEnabled());
+        QVERIFY(drew(change, "4-change-password"));
+        change->findChild<QPushButton *>("cancelButton")->click();
+
+        TLChangePasswordProgressWindowController progress;
+        progress.showWindow();
+        progress.setPercent(42);
+        QVERIFY(QTest::qWaitForWindowExposed(progress.window()));
+        QVERIFY(drew(progress.window(), "5-change-progress"));
+        progress.hideWindow();
+
+        app.lockVault();
+        QWidget *enter = app.enterPasswordWindowController().window();
+        QVERIFY(QTest::qWaitForWindowActive(enter));
+        QCOMPARE(visibleWindows(), QStringList{"EnterPassword"});
+        QVERIFY(drew(enter, "6-enter-password"));
+
+        TLAppPrefs::defaultPrefs().setVaultLockoutEndTime(world.clock.now() + 299.5);
+        app.enterPasswordWindowController().hideWindow();
+        app.openVaultLockoutWindow();
+        QWidget *lockout = app.vaultLockoutWindowController()->window();
+        QVERIFY(QTest::qWaitForWindowExposed(lockout));
+        QVERIFY(drew(lockout, "7-lockout"));
+        lockout->hide();
+    }
+};
+
+TL_QTEST_MAIN(TLFirstRunScreensTest)
+#include "TLFirstRunScreens_xtest.moc"
