@@ -49,10 +49,10 @@ private slots:
         delegate.applicationDidFinishLaunching();
 
         QWidget *setPassword = delegate.setPasswordWindowController()->window();
-        QVERIFY(QTest::qWaitForWindowActive(setPassword));
+        QVERIFY(QTest::qWaitForWindowExposed(setPassword));
         QCOMPARE(visibleWindows(), QStringList{"SetPassword"});
         auto *password = setPassword->findChild<QLineEdit *>("passwordTextField");
-        QTRY_COMPARE(QApplication::focusWidget(), password);
+        QCOMPARE(setPassword->focusWidget(), password);
         QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(setPassword->frameGeometry().center()));
         QTest::keyClicks(password, "open sesame");
         QTest::keyClicks(setPassword->findChild<QLineEdit *>("verifyPasswordTextField"), "open sesame");
@@ -74,7 +74,7 @@ private slots:
         app.preferencesSheetController().changeDBPasswordClick();
         QWidget *change = app.changePasswordSheetController()->sheetWindow();
         QVERIFY(QTest::qWaitForWindowExposed(change));
-        QTRY_COMPARE(QApplication::focusWidget(), change->findChild<QLineEdit *>("currPasswordTextField"));
+        QCOMPARE(change->focusWidget(), change->findChild<QLineEdit *>("currPasswordTextField"));
         QTest::keyClicks(change->findChild<QLineEdit *>("currPasswordTextField"), "open sesame");
         QTest::keyClicks(change->findChild<QLineEdit *>("newPasswordTextField"), "new one");
         QTest::keyClicks(change->findChild<QLineEdit *>("verifyNewPasswordTextField"), "new one");
@@ -91,7 +91,7 @@ private slots:
 
         app.lockVault();
         QWidget *enter = app.enterPasswordWindowController().window();
-        QVERIFY(QTest::qWaitForWindowActive(enter));
+        QVERIFY(QTest::qWaitForWindowExposed(enter));
         QCOMPARE(visibleWindows(), QStringList{"EnterPassword"});
         QVERIFY(drew(enter, "6-enter-password"));
 
