@@ -7,7 +7,7 @@
 #include "app/TLChangePasswordController.h"
 #include "app/TLChangePasswordSheetController.h"
 #include "app/TLEditRecordController.h"
-#include "app/TLPlainPassword.h"
+#include "vault/TLPlainPassword.h"
 #include "app/TLPreferencesSheetController.h"
 #include "platform/core/Clock.h"
 #include "platform/core/L10n.h"

@@ -6,7 +6,7 @@
 #include "app/TLEditRecordController.h"
 #include "app/TLMainWindowController.h"
 #include "app/TLMakerPages.h"
-#include "app/TLPlainPassword.h"
+#include "vault/TLPlainPassword.h"
 #include "app/TLPreloadedObjects.h"
 #include "app/UpdateChecker.h"
 #include "platform/core/L10n.h"
@@ -82,6 +82,8 @@ bool TLAppDelegate::moveFirstVersionDatabaseIfNeeded()
 void TLAppDelegate::startApplication()
 {
     moveFirstVersionDatabaseIfNeeded();
+    // A master-password change cut off by a crash is finished before the vault is opened.
+    VaultDatabase::recoverInterruptedPasswordChange();
     TLAppController &app = TLAppController::getInstance();
     if (VaultDatabase::databaseFileExists()) {
         if (app.isVaultInLockoutMode()) {

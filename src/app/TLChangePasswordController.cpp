@@ -2,6 +2,7 @@
 
 #include "app/TLAppTerminationController.h"
 #include "app/TLChangePasswordControllerDelegate.h"
+#include "vault/VaultDatabase.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -203,8 +204,13 @@ bool TLChangePasswordController::passwordChangeDidMakeProgress(float percent)
 }
 
 TLChangePasswordController::Outcome TLChangePasswordController::changeDatabaseFile(
-    const QString &, const BHSecureString &, const BHSecureString &, const Progress &)
+    const QString &path, const BHSecureString &current, const BHSecureString &newPassword,
+    const Progress &progress)
 {
-    // The vault cannot re-encrypt itself yet: the change is refused and nothing is touched.
-    return {1, false};
+    Outcome outcome;
+    outcome.result = VaultDatabase::changeDatabaseFile(
+        path, current, newPassword,
+        [&progress](const QString &, float percent) { return !progress || progress(percent); },
+        &outcome.completed);
+    return outcome;
 }

@@ -14,6 +14,7 @@
 #include "vault/BHSecureString.h"
 #include "vault/Burn.h"
 #include "vault/NewCryptoObjectWithPassword.h"
+#include "vault/TLPlainPassword.h"
 #include "vault/Utf8Password.h"
 #include "vault/VaultCategory.h"
 #include "vault/VaultDatabaseHelpers.h"
@@ -26,7 +27,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 
@@ -185,16 +185,24 @@ QString backupStagingPathFor(const QString &vaultPath) { return vaultPath + QStr
 QString keptContainerPathFor(const QString &containerPath) { return containerPath + QStringLiteral(".bak"); }
 QString temporaryContainerPathFor(const QString &containerPath) { return containerPath + QStringLiteral(".tmp"); }
 
-// The containers in `boxFolder` that a change kept (their paths without ".bak").
-QStringList keptContainers(const QString &boxFolder)
+// The files in `boxFolder` named like a container followed by `suffix`.
+QStringList containersWithSuffix(const QString &boxFolder, QLatin1String suffix)
 {
-    static const QRegularExpression kept(QStringLiteral("^[0-9]{8,}\\.safedepositbox\\.bak$"));
     QStringList paths;
     const QDir folder(boxFolder);
     for (const QString &name : folder.entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name))
-        if (kept.match(name).hasMatch())
-            paths << folder.filePath(name.chopped(4));
+        if (name.endsWith(suffix) && VaultDatabase::isSafeDepositBoxFilename(name.chopped(suffix.size())))
+            paths << folder.filePath(name);
     return paths;
+}
+
+// The containers in `boxFolder` whose old state a change kept (their paths without ".bak").
+QStringList keptContainers(const QString &boxFolder)
+{
+    QStringList containers;
+    for (const QString &kept : containersWithSuffix(boxFolder, QLatin1String(".bak")))
+        containers << kept.chopped(4);
+    return containers;
 }
 
 // Puts kept containers back over the re-encrypted ones and removes their temporary files.
@@ -216,24 +224,10 @@ bool restoreVault(const QString &vaultPath)
     return ok;
 }
 
-// The containers of the change that a crash left half-written (ciphertext, never counted).
+// The re-encrypted containers that a crash left half-written (ciphertext, never counted).
 QStringList temporaryContainers(const QString &boxFolder)
 {
-    static const QRegularExpression temporary(QStringLiteral("^[0-9]{8,}\\.safedepositbox\\.tmp$"));
-    QStringList paths;
-    const QDir folder(boxFolder);
-    for (const QString &name : folder.entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name))
-        if (temporary.match(name).hasMatch())
-            paths << folder.filePath(name);
-    return paths;
-}
-
-// A container name of the form the program makes: one path component, 8 or more digits and
-// ".safedepositbox". A record naming anything else has no container to re-encrypt.
-bool isContainerFileName(const QString &name)
-{
-    static const QRegularExpression container(QStringLiteral("^[0-9]{8,}\\.safedepositbox$"));
-    return container.match(name).hasMatch();
+    return containersWithSuffix(boxFolder, QLatin1String(".tmp"));
 }
 
 // ---- container re-encryption -----------------------------------------------------------
@@ -296,24 +290,6 @@ bool reencryptContainerFile(const QString &from, const QString &to, VaultCrypto 
 }
 
 // ---- the change ------------------------------------------------------------------------
-
-// A password as the QString that openDatabase takes, wiped when it goes.
-class PlainPassword
-{
-public:
-    explicit PlainPassword(const BHSecureString &password) : m_text(password.toQString()) {}
-    ~PlainPassword()
-    {
-        if (!m_text.isEmpty())
-            burn(m_text.data(), std::size_t(m_text.size()) * sizeof(QChar));
-    }
-    PlainPassword(const PlainPassword &) = delete;
-    PlainPassword &operator=(const PlainPassword &) = delete;
-    const QString &text() const { return m_text; }
-
-private:
-    QString m_text;
-};
 
 // A category or item that cannot be read with the current key: the file is not a vault this
 // password wholly opens.
@@ -447,10 +423,11 @@ int PasswordChange::reencryptRows()
 
 int PasswordChange::reencryptContainer(const QString &fileName)
 {
-    if (!isContainerFileName(fileName) || m_seen.contains(fileName))
+    // A name of another form is no container: nothing is read or written through it.
+    const QString container = VaultDatabase::fullPathToSafeDepositBoxFile(fileName);
+    if (container.isNull() || m_seen.contains(fileName))
         return 0;
     m_seen.insert(fileName);
-    const QString container = QDir(m_boxFolder).filePath(fileName);
     const QString temporary = temporaryContainerPathFor(container);
     if (!QFileInfo(container).isFile() || pathExists(temporary))
         return VaultDatabaseResultBoxNotReencrypted;
@@ -565,7 +542,7 @@ int VaultDatabase::changeDatabaseFile(const QString &path, const BHSecureString 
     if (currentPassword.isEmpty())
         return VaultDatabaseResultBadArgument;
     try {
-        const PlainPassword current(currentPassword), next(toPassword);
+        const TLPlainPassword current(currentPassword), next(toPassword);
         {
             VaultDatabase check;
             if (const int opened = check.openDatabase(path, current.text(), OpenMode::OpenExisting))

@@ -1,4 +1,4 @@
-#include "app/TLPlainPassword.h"
+#include "vault/TLPlainPassword.h"
 
 #include "vault/Burn.h"
 
