@@ -5,6 +5,8 @@
 // vault folder and lock state for each test function.
 
 #include "app/TLAppController.h"
+#include "app/TLAppControllerDelegate.h"
+#include "app/TLMainWindowController.h"
 #include "app/TLAppPrefs.h"
 #include "app/TLAppTerminationController.h"
 #include "app/TLEditRecordController.h"
@@ -29,6 +31,26 @@ public:
     QuitCoordinator::TerminateReply applicationShouldTerminate() override
     {
         return TLAppController::getInstance().appShouldTerminate();
+    }
+};
+
+// Shows the main window on every unlock, as the application delegate does, and records the
+// first-time flags. Installed with the main window for a whole test program.
+class UnlockDelegate final : public TLAppControllerDelegate
+{
+public:
+    TLMainWindowController main;
+    QList<bool> unlocks;
+
+    void install()
+    {
+        TLAppController::getInstance().setDelegate(this);
+        TLAppController::getInstance().setMainWindowController(&main);
+    }
+    void appControllerDidUnlock(TLAppController &, bool firstTime) override
+    {
+        unlocks << firstTime;
+        main.showWindow();
     }
 };
 

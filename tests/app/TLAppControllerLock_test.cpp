@@ -14,20 +14,6 @@ namespace {
 
 const QString kRight = QStringLiteral("correct horse");
 
-// Shows the main window on every unlock, as the application delegate does, and records the
-// first-time flags.
-class UnlockDelegate final : public TLAppControllerDelegate
-{
-public:
-    TLMainWindowController *main = nullptr;
-    QList<bool> unlocks;
-    void appControllerDidUnlock(TLAppController &, bool firstTime) override
-    {
-        unlocks << firstTime;
-        main->showWindow();
-    }
-};
-
 } // namespace
 
 // The functions share the one application controller of the process; each leaves it locked.
@@ -36,8 +22,8 @@ class TLAppControllerLockTest : public QObject
     Q_OBJECT
 
     TLAppController &app = TLAppController::getInstance();
-    TLMainWindowController main;
     UnlockDelegate delegate;
+    TLMainWindowController &main = delegate.main;
     std::unique_ptr<AppTestWorld> world;
 
     QWidget *enterPasswordWindow() { return app.enterPasswordWindowController().window(); }
@@ -62,12 +48,7 @@ class TLAppControllerLockTest : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        delegate.main = &main;
-        app.setDelegate(&delegate);
-        app.setMainWindowController(&main);
-    }
+    void initTestCase() { delegate.install(); }
 
     void init()
     {

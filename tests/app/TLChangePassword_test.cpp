@@ -73,13 +73,6 @@ struct SteppedOperation
     }
 };
 
-class ShowingDelegate final : public TLAppControllerDelegate
-{
-public:
-    TLMainWindowController *main = nullptr;
-    void appControllerDidUnlock(TLAppController &, bool) override { main->showWindow(); }
-};
-
 } // namespace
 
 class TLChangePasswordTest : public QObject
@@ -87,8 +80,8 @@ class TLChangePasswordTest : public QObject
     Q_OBJECT
 
     TLAppController &app = TLAppController::getInstance();
-    TLMainWindowController main;
-    ShowingDelegate delegate;
+    UnlockDelegate delegate;
+    TLMainWindowController &main = delegate.main;
     std::unique_ptr<AppTestWorld> world;
     std::unique_ptr<SteppedOperation> operation;
 
@@ -142,12 +135,7 @@ class TLChangePasswordTest : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        delegate.main = &main;
-        app.setDelegate(&delegate);
-        app.setMainWindowController(&main);
-    }
+    void initTestCase() { delegate.install(); }
     void init()
     {
         world = std::make_unique<AppTestWorld>();
