@@ -81,6 +81,9 @@ bool TLAppDelegate::moveFirstVersionDatabaseIfNeeded()
 
 void TLAppDelegate::startApplication()
 {
+    // A master-password change cut off by a crash or a kill is finished first, before
+    // anything looks at the vault file.
+    VaultDatabase::recoverInterruptedPasswordChange();
     moveFirstVersionDatabaseIfNeeded();
     // A master-password change cut off by a crash is finished before the vault is opened.
     VaultDatabase::recoverInterruptedPasswordChange();

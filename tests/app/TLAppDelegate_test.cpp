@@ -227,6 +227,22 @@ private slots:
         QCOMPARE(TLAppPrefs::defaultPrefs().vaultLockoutEndTime(), 0.0);
     }
 
+    void anInterruptedPasswordChangeIsPutBackFirst()
+    {
+        // A change killed halfway: the backup of the old vault beside a vault that already
+        // has the new password.
+        QVERIFY(AppTestWorld::makeVault(kPassword));
+        const QString file = VaultDatabase::pathForDatabaseFile();
+        QVERIFY(QFile::copy(file, file + ".bak"));
+        QVERIFY(QFile::remove(file));
+        QVERIFY(AppTestWorld::makeVault(QStringLiteral("half changed")));
+        start();
+        QVERIFY(!QFileInfo::exists(file + ".bak"));
+        QCOMPARE(visibleWindows(), QStringList{"EnterPassword"});
+        unlockWith(kPassword);
+        QVERIFY(vaultOpen());
+    }
+
     void theFirstVersionFileIsMovedIntoPlace_data()
     {
         QTest::addColumn<bool>("otherFile");

@@ -41,10 +41,25 @@ struct SteppedOperation
         go.acquire();
     }
 
-    TLChangePasswordController::Outcome run(const QString &path, const BHSecureString &,
+    // Runs the vault's own change, stepping through its reports.
+    bool realStorage = false;
+
+    TLChangePasswordController::Outcome run(const QString &path, const BHSecureString &current,
                                             const BHSecureString &newPassword,
                                             const TLChangePasswordController::Progress &progress)
     {
+        if (realStorage) {
+            const auto outcome = TLChangePasswordController::changeDatabaseFile(
+                path, current, newPassword, [&](float percent) {
+                    waitForTurn();
+                    reports << percent;
+                    const bool goOn = progress(percent);
+                    stopped = stopped || !goOn;
+                    return goOn;
+                });
+            waitForTurn();
+            return outcome;
+        }
         for (float percent : reports) {
             waitForTurn();
             if (!progress(percent)) {
@@ -388,6 +403,54 @@ private slots:
         QVERIFY(operation->stopped);
         QVERIFY(openVaultHas(kCurrent));
         QCOMPARE(world->exits, 1);
+    }
+
+    void theVaultsOwnChange_data()
+    {
+        QTest::addColumn<QString>("cancelAt"); // "never", "first report", "after the last"
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("completed") << "never" << true;
+        QTest::newRow("cancelled") << "first report" << false;
+        QTest::newRow("cancelled too late") << "after the last" << true;
+    }
+    void theVaultsOwnChange()
+    {
+        QFETCH(QString, cancelAt);
+        QFETCH(bool, changed);
+        operation->realStorage = true;
+        startChange(kCurrent, kNew);
+        QVERIFY(begun()); // waits at the first report (the two default categories: 0 and 50)
+        if (cancelAt == "first report")
+            progressWindow()->findChild<QPushButton *>("cancelButton")->click();
+        QVERIFY(step());
+        QVERIFY(step()); // now waiting before returning, every report answered
+        if (cancelAt == "after the last")
+            progressWindow()->findChild<QPushButton *>("cancelButton")->click();
+        QVERIFY(step());
+        QVERIFY(QTest::qWaitFor([this] { return !app.isChangingPassword(); }));
+        QCOMPARE(operation->stopped.load(), cancelAt == "first report");
+        QVERIFY(vaultOpen());
+        QCOMPARE(visibleWindows(), QStringList{"MainWindow"});
+        QCOMPARE(world->alerts.shown().size(), 0);
+        VaultDatabase::getInstance()->closeDatabase();
+        // Exactly the right password opens the vault afterwards.
+        QCOMPARE(AppTestWorld::vaultOpensWith(kNew), changed);
+        QCOMPARE(AppTestWorld::vaultOpensWith(kCurrent), !changed);
+        QVERIFY(!QFileInfo::exists(VaultDatabase::pathForDatabaseFile() + ".bak"));
+    }
+
+    void theVaultsOwnFailureIsReported()
+    {
+        // A backup left beside the vault blocks the change.
+        QVERIFY(QFile::copy(VaultDatabase::pathForDatabaseFile(), VaultDatabase::pathForDatabaseFile() + ".bak"));
+        TLChangePasswordController::setDefaultOperation({});
+        startChange(kCurrent, kNew);
+        QVERIFY(QTest::qWaitFor([this] { return !app.isChangingPassword(); }));
+        QVERIFY(openVaultHas(kCurrent));
+        QCOMPARE(world->alerts.shown().size(), 1);
+        QVERIFY(world->alerts.shown()[0].informativeText.endsWith("(Error: 117440512)"));
+        VaultDatabase::getInstance()->closeDatabase();
+        QVERIFY(!AppTestWorld::vaultOpensWith(kNew));
     }
 
     void aControllerRunsOneChange()
