@@ -85,8 +85,6 @@ void TLAppDelegate::startApplication()
     // anything looks at the vault file.
     VaultDatabase::recoverInterruptedPasswordChange();
     moveFirstVersionDatabaseIfNeeded();
-    // A master-password change cut off by a crash is finished before the vault is opened.
-    VaultDatabase::recoverInterruptedPasswordChange();
     TLAppController &app = TLAppController::getInstance();
     if (VaultDatabase::databaseFileExists()) {
         if (app.isVaultInLockoutMode()) {
