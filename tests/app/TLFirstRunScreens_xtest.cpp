@@ -52,7 +52,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(setPassword));
         QCOMPARE(visibleWindows(), QStringList{"SetPassword"});
         auto *password = setPassword->findChild<QLineEdit *>("passwordTextField");
-        QCOMPARE(setPassword->focusWidget(), password);
+        QTRY_COMPARE_WITH_TIMEOUT(setPassword->focusWidget(), password, 15000); // once the X server activates it
         QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(setPassword->frameGeometry().center()));
         QTest::keyClicks(password, "open sesame");
         QTest::keyClicks(setPassword->findChild<QLineEdit *>("verifyPasswordTextField"), "open sesame");
@@ -74,7 +74,7 @@ private slots:
         app.preferencesSheetController().changeDBPasswordClick();
         QWidget *change = app.changePasswordSheetController()->sheetWindow();
         QVERIFY(QTest::qWaitForWindowExposed(change));
-        QCOMPARE(change->focusWidget(), change->findChild<QLineEdit *>("currPasswordTextField"));
+        QTRY_COMPARE_WITH_TIMEOUT(change->focusWidget(), change->findChild<QLineEdit *>("currPasswordTextField"), 15000);
         QTest::keyClicks(change->findChild<QLineEdit *>("currPasswordTextField"), "open sesame");
         QTest::keyClicks(change->findChild<QLineEdit *>("newPasswordTextField"), "new one");
         QTest::keyClicks(change->findChild<QLineEdit *>("verifyNewPasswordTextField"), "new one");
