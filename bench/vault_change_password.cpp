@@ -112,25 +112,33 @@ void BM_ChangeRows(benchmark::State &state) { runChange(state, kItems, 0); }
 void BM_ChangeContainers(benchmark::State &state) { runChange(state, 0, kContainers); }
 void BM_ChangeWholeVault(benchmark::State &state) { runChange(state, kItems, kContainers); }
 
-// The same 10,000 blob updates done by SQLite alone: one prepared UPDATE per row with a
-// blob of the row's size, in one transaction.
-void BM_SQLiteBlobUpdates(benchmark::State &state)
+// A new vault of kItems items opened on a bare connection, and each item's row id with a
+// blob of its row's size.
+std::vector<std::pair<std::int64_t, VaultBytes>> openVaultOfItems(sqlite3 **db)
 {
     home();
     const QString path = VaultDatabase::pathForDatabaseFile();
     buildVault(path, kItems, 0);
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_open_v2(QFile::encodeName(path).constData(), db, SQLITE_OPEN_READWRITE, nullptr);
     std::vector<std::pair<std::int64_t, VaultBytes>> rows;
-    const auto ids = VaultSQLIterator::iteratorWithQueryForSQLite(db, "record");
+    const auto ids = VaultSQLIterator::iteratorWithQueryForSQLite(*db, "record");
     for (std::uint32_t i = 0; i < ids.rowCount(); ++i) {
         VaultBytes blob;
-        ReadDatabaseBlob(db, "packed_data", "record",
+        ReadDatabaseBlob(*db, "packed_data", "record",
                          CreateStringWithFormat("id='%lld'", (long long)ids.rowIDAtIndex(i)).c_str(), blob);
         for (auto &b : blob)
-            b ^= 0x5A;
+            b ^= 0x5A; // other bytes of the same size
         rows.emplace_back(ids.rowIDAtIndex(i), std::move(blob));
     }
+    return rows;
+}
+
+// The same 10,000 blob updates done by SQLite alone: one prepared UPDATE per row with a
+// blob of the row's size, in one transaction.
+void BM_SQLiteBlobUpdates(benchmark::State &state)
+{
+    sqlite3 *db = nullptr;
+    const auto rows = openVaultOfItems(&db);
     for (auto _ : state) {
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt *update = nullptr;
@@ -153,19 +161,8 @@ void BM_SQLiteBlobUpdates(benchmark::State &state)
 // with its ids and prepared on its own, in one transaction.
 void BM_SQLiteFormattedBlobUpdates(benchmark::State &state)
 {
-    home();
-    const QString path = VaultDatabase::pathForDatabaseFile();
-    buildVault(path, kItems, 0);
     sqlite3 *db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    std::vector<std::pair<std::int64_t, VaultBytes>> rows;
-    const auto ids = VaultSQLIterator::iteratorWithQueryForSQLite(db, "record");
-    for (std::uint32_t i = 0; i < ids.rowCount(); ++i) {
-        VaultBytes blob;
-        ReadDatabaseBlob(db, "packed_data", "record",
-                         CreateStringWithFormat("id='%lld'", (long long)ids.rowIDAtIndex(i)).c_str(), blob);
-        rows.emplace_back(ids.rowIDAtIndex(i), std::move(blob));
-    }
+    const auto rows = openVaultOfItems(&db);
     for (auto _ : state) {
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         for (const auto &[id, blob] : rows) {

@@ -19,6 +19,7 @@
 #include "vault/VaultCategory.h"
 #include "vault/VaultDatabaseHelpers.h"
 #include "vault/VaultFileCrypto.h"
+#include "vault/VaultFileIO.h"
 #include "vault/VaultMagicData.h"
 #include "vault/VaultRecord.h"
 #include "vault/VaultRecordType.h"
@@ -71,81 +72,24 @@ bool syncPath(const QString &path, bool folder)
 
 bool syncFolderOf(const QString &path) { return syncPath(QFileInfo(path).absolutePath(), true); }
 
-bool writeAll(int fd, const unsigned char *data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= std::size_t(n);
-    }
-    return true;
-}
-
-// Reads up to `size` bytes, retrying short reads; the count read, or -1 on an error.
-ssize_t readFully(int fd, unsigned char *data, std::size_t size)
-{
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::read(fd, data + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return -1;
-        if (n == 0)
-            break;
-        done += std::size_t(n);
-    }
-    return ssize_t(done);
-}
-
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int fd = -1) : m_fd(fd) {}
-    ~FileDescriptor() { reset(); }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-    bool closeChecked()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd < 0 || ::close(fd) == 0;
-    }
-    void reset()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-
-private:
-    int m_fd;
-};
-
 // A new file `to` (0600, never an existing one) with the bytes of `from`, on disk when it returns.
 bool copyFileDurably(const QString &from, const QString &to)
 {
-    FileDescriptor in(::open(nativePath(from).constData(), O_RDONLY | O_CLOEXEC));
-    if (!in.valid())
+    UniqueFd in(::open(nativePath(from).constData(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0)
         return false;
-    FileDescriptor out(::open(nativePath(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    if (!out.valid())
+    UniqueFd out(::open(nativePath(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (out.get() < 0)
         return false;
     std::vector<unsigned char> buffer(1 << 20);
     for (;;) {
         const ssize_t n = readFully(in.get(), buffer.data(), buffer.size());
-        if (n < 0 || !writeAll(out.get(), buffer.data(), std::size_t(n)))
+        if (n < 0 || !writeFully(out.get(), buffer.data(), std::size_t(n)))
             return false;
         if (std::size_t(n) < buffer.size())
             break;
     }
-    return ::fsync(out.get()) == 0 && out.closeChecked();
+    return ::fsync(out.get()) == 0 && out.close();
 }
 
 // Gives `from` the name `to` only when nothing is called `to` yet, in one step.
@@ -247,8 +191,8 @@ bool reencryptContainerFile(const QString &from, const QString &to, VaultCrypto 
     const std::size_t blockSize = oldCrypto.blockSize();
     if (blockSize == 0 || blockSize != newCrypto.blockSize() || kReencryptionChunk % blockSize != 0)
         return false;
-    FileDescriptor in(::open(nativePath(from).constData(), O_RDONLY | O_CLOEXEC));
-    if (!in.valid())
+    UniqueFd in(::open(nativePath(from).constData(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0)
         return false;
     unsigned char header[VaultFileCrypto::kHeaderSize];
     if (readFully(in.get(), header, sizeof header) != ssize_t(sizeof header))
@@ -263,8 +207,8 @@ bool reencryptContainerFile(const QString &from, const QString &to, VaultCrypto 
         return false;
     quint64 remaining = (plainSize + blockSize - 1) / blockSize * blockSize;
 
-    FileDescriptor out(::open(nativePath(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    if (!out.valid() || !writeAll(out.get(), header, sizeof header))
+    UniqueFd out(::open(nativePath(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (out.get() < 0 || !writeFully(out.get(), header, sizeof header))
         return false;
     VaultBytes chunk;
     const struct Wipe {
@@ -282,11 +226,11 @@ bool reencryptContainerFile(const QString &from, const QString &to, VaultCrypto 
             return false; // the container ends before its stated size, or inside a block
         oldCrypto.decryptBuffer(chunk.data(), want / blockSize);
         newCrypto.encryptBuffer(chunk.data(), want / blockSize);
-        if (!writeAll(out.get(), chunk.data(), want))
+        if (!writeFully(out.get(), chunk.data(), want))
             return false;
         remaining -= want;
     }
-    return ::fsync(out.get()) == 0 && out.closeChecked();
+    return ::fsync(out.get()) == 0 && out.close();
 }
 
 // ---- the change ------------------------------------------------------------------------
