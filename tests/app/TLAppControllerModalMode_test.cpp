@@ -1,4 +1,9 @@
 #include "app/TLAppController.h"
+#include "app/TLAppPrefs.h"
+#include "app/TLPreferencesSheetController.h"
+#include "app/TLSheetWindow.h"
+
+#include <QSlider>
 
 #include "support/QtTestMain.h"
 
@@ -49,6 +54,24 @@ private slots:
         QCOMPARE(entered.count(), 1);
         app.leaveModalMode();
         QCOMPARE(left.count(), 1);
+    }
+
+    void theRemoteTogglesThePreferencesSheetAndSavesOnClose()
+    {
+        TLAppPrefs::defaultPrefs().setAutolockTimeoutInMinutes(15);
+        app.toggleDisplayOfPreferencesSheet();
+        TLPreferencesSheetController &sheet = app.preferencesSheetController();
+        QVERIFY(sheet.isSheetOpen());
+        QVERIFY(app.inModalMode());
+        sheet.sheetWindow()->findChild<QSlider *>("autolockTimeoutSlider")->setValue(1);
+        app.toggleDisplayOfPreferencesSheet(); // acts as Close
+        QVERIFY(!sheet.isSheetOpen());
+        QVERIFY(!app.inModalMode());
+        QCOMPARE(TLAppPrefs::defaultPrefs().autolockTimeoutInMinutes(), 3u);
+        app.toggleDisplayOfPreferencesSheet();
+        QVERIFY(sheet.isSheetOpen());
+        app.toggleDisplayOfPreferencesSheet();
+        QCOMPARE(app.modalModeCounter(), 0);
     }
 };
 
