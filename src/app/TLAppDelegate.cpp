@@ -53,6 +53,9 @@ void TLAppDelegate::awakeFromNib()
 
     buildMainMenu();
     _mainWindowController->setMenuBar(_menuBar);
+    // The menu lives in the main window; Quit's shortcut also works while only the Enter
+    // Password window shows.
+    app.enterPasswordWindowController().window()->addAction(action(MenuAction::Terminate));
     connect(&app, &TLAppController::didEnterModalMode, this, &TLAppDelegate::validateMenuItems);
     connect(&app, &TLAppController::didLeaveModalMode, this, &TLAppDelegate::validateMenuItems);
     connect(&app, &TLAppController::lockStateChanged, this, &TLAppDelegate::validateMenuItems);
@@ -98,6 +101,7 @@ void TLAppDelegate::startApplication()
     if (!_setPasswordWindowController)
         _setPasswordWindowController = new TLSetPasswordWindowController;
     _setPasswordWindowController->setDelegate(this);
+    _setPasswordWindowController->window()->addAction(action(MenuAction::Terminate));
     _setPasswordWindowController->showWindow();
 }
 

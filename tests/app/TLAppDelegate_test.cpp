@@ -369,6 +369,12 @@ private slots:
         QVERIFY(!vaultOpen());
         QCOMPARE(visibleWindows(), QStringList{"EnterPassword"});
         QVERIFY(!action(A::LockVault)->isEnabled());
+        // Quit works from the Enter Password window too.
+        QuitCoordinator::instance().setDelegate(delegate.get());
+        QWidget *enter = app.enterPasswordWindowController().window();
+        QVERIFY(QTest::qWaitForWindowActive(enter));
+        QTest::keyClick(enter, Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(world->exits, 1);
     }
 
     void theQuitCommandAsksTheControllers()
