@@ -261,6 +261,8 @@ private slots:
         const QString v1Folder = QFileInfo(v1).path();
         QVERIFY(QDir().mkpath(v1Folder));
         QVERIFY(QFile::rename(VaultDatabase::pathForDatabaseFile(), v1));
+        // The first version left its file readable by others; the moved one is private.
+        QVERIFY(QFile::setPermissions(v1, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
         QFile old(v1);
         QVERIFY(old.open(QIODevice::ReadOnly));
         const QByteArray bytes = old.readAll();
@@ -283,6 +285,7 @@ private slots:
             unlockWith(QStringLiteral("current one"));
         } else {
             QCOMPARE(moved.readAll(), bytes);
+            QCOMPARE(QFileInfo(moved).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
             QVERIFY(!QFileInfo::exists(v1));
             QCOMPARE(QFileInfo::exists(v1Folder), otherFile);
             if (otherFile)
