@@ -24,6 +24,13 @@ VaultCategory::VaultCategory(const VaultDatabase *database, std::int64_t rowID)
 {
 }
 
+VaultCategory::VaultCategory(sqlite3 *db, VaultCrypto *decryptCrypto, VaultCrypto *encryptCrypto,
+                             const StoredRow &row)
+    : VaultStoredRow(db, decryptCrypto, encryptCrypto, row.rowID)
+{
+    unpackRow(row.packedData, row.size);
+}
+
 std::unique_ptr<VaultCategory> VaultCategory::initNewCategoryWithSQLite(sqlite3 *db,
                                                                         VaultCrypto *decryptCrypto,
                                                                         VaultCrypto *encryptCrypto)
@@ -61,8 +68,16 @@ void VaultCategory::setColor(std::uint32_t color)
 
 void VaultCategory::loadAndUnpackRow()
 {
+    VaultBytes stream;
+    if (!readPackedRow(stream))
+        throw std::runtime_error(kLoadFailure);
+    unpackRow(stream.data(), stream.size());
+}
+
+void VaultCategory::unpackRow(const std::uint8_t *stream, std::size_t size)
+{
     VaultBytes plain;
-    if (!loadPackedRow(plain))
+    if (!decryptPackedRow(stream, size, plain))
         throw std::runtime_error(kLoadFailure);
     VaultPackReader reader(plain.data(), plain.size());
     std::uint32_t flags = 0;

@@ -25,6 +25,9 @@ public:
                   std::int64_t rowID);
     // The same on the open database's connection and cipher object.
     VaultCategory(const VaultDatabase *database, std::int64_t rowID);
+    // Made from a row that the caller has read; raises like the first form.
+    VaultCategory(sqlite3 *db, VaultCrypto *decryptCrypto, VaultCrypto *encryptCrypto,
+                  const StoredRow &row);
     // A new category (row id 0, dirty): its first flush inserts it.
     static std::unique_ptr<VaultCategory> initNewCategoryWithSQLite(sqlite3 *db,
                                                                     VaultCrypto *decryptCrypto,
@@ -50,6 +53,7 @@ protected:
 
 private:
     void loadAndUnpackRow();
+    void unpackRow(const std::uint8_t *stream, std::size_t size);
 
     std::uint32_t _color = 0;
     QString _name;

@@ -23,7 +23,6 @@
 #include "vault/VaultMagicData.h"
 #include "vault/VaultRecord.h"
 #include "vault/VaultRecordType.h"
-#include "vault/VaultSQLIterator.h"
 
 #include <QDir>
 #include <QFile>
@@ -239,6 +238,76 @@ bool reencryptContainerFile(const QString &from, const QString &to, VaultCrypto 
 // password wholly opens.
 constexpr int kResultUnreadableRow = VaultDatabaseResultNotAVault;
 
+// How the change reads a table's rows and saves them again.
+struct TableStatements
+{
+    const char *select; // id, category id, packed_data, in row-id order
+    const char *update; // ?1 id, ?2 packed_data, ?3 category id where the table has one
+};
+
+const TableStatements kCategoryRows{"SELECT id, 0, packed_data FROM category ORDER BY id",
+                                    "UPDATE category SET packed_data=?2 WHERE id=?1"};
+const TableStatements kRecordRows{"SELECT id, category_id, packed_data FROM record ORDER BY id",
+                                  "UPDATE record SET category_id=?3, packed_data=?2 WHERE id=?1"};
+
+// The rows of one table, read by one statement and saved again by one prepared UPDATE, both
+// on the change's connection inside its transaction. Each row is written once it has been
+// read and before the next one is: the read goes on in row-id order, which a write of other
+// columns leaves as it is, so every row is visited once.
+class TableRows
+{
+public:
+    TableRows(sqlite3 *db, const TableStatements &statements)
+    {
+        m_result = sqlite3_prepare_v2(db, statements.select, -1, &m_select, nullptr);
+        if (m_result == SQLITE_OK)
+            m_result = sqlite3_prepare_v2(db, statements.update, -1, &m_update, nullptr);
+        m_hasCategory = m_update && sqlite3_bind_parameter_count(m_update) >= 3;
+    }
+    ~TableRows()
+    {
+        sqlite3_finalize(m_update);
+        sqlite3_finalize(m_select);
+    }
+    TableRows(const TableRows &) = delete;
+    TableRows &operator=(const TableRows &) = delete;
+
+    int prepareResult() const { return m_result; }
+
+    // SQLITE_ROW with `row` lending the stored bytes until the next call or a save;
+    // SQLITE_DONE after the last row; else the SQLite code.
+    int next(VaultStoredRow::StoredRow &row)
+    {
+        const int stepped = sqlite3_step(m_select);
+        if (stepped != SQLITE_ROW)
+            return stepped;
+        row.rowID = sqlite3_column_int64(m_select, 0);
+        row.categoryRowID = sqlite3_column_int64(m_select, 1);
+        row.packedData = static_cast<const std::uint8_t *>(sqlite3_column_blob(m_select, 2));
+        row.size = std::size_t(sqlite3_column_bytes(m_select, 2));
+        return SQLITE_ROW;
+    }
+
+    // Stores `stream` as the packed_data of `row` (and its category id, unchanged).
+    bool save(const VaultStoredRow::StoredRow &row, const VaultBytes &stream)
+    {
+        const bool bound = sqlite3_bind_int64(m_update, 1, row.rowID) == SQLITE_OK
+                           && sqlite3_bind_blob64(m_update, 2, stream.data(), stream.size(), SQLITE_STATIC)
+                                  == SQLITE_OK
+                           && (!m_hasCategory || sqlite3_bind_int64(m_update, 3, row.categoryRowID) == SQLITE_OK);
+        const bool saved = bound && sqlite3_step(m_update) == SQLITE_DONE;
+        sqlite3_reset(m_update);
+        sqlite3_clear_bindings(m_update);
+        return saved;
+    }
+
+private:
+    sqlite3_stmt *m_select = nullptr;
+    sqlite3_stmt *m_update = nullptr;
+    int m_result = SQLITE_OK;
+    bool m_hasCategory = false;
+};
+
 class PasswordChange
 {
 public:
@@ -262,10 +331,15 @@ public:
 
 private:
     int reencryptRows();
+    // Re-encrypts every row of one table, `count` of them, reporting progress after each.
+    template <class Row>
+    int reencryptTable(const TableStatements &statements, std::int64_t count);
+    // A box item's container goes with its row; a category has none.
+    int reencryptContainerOf(const VaultRecord &record);
+    int reencryptContainerOf(const VaultCategory &) { return 0; }
     int reencryptContainer(const QString &fileName);
     int execute(const char *statement);
     int failedSave() const;
-    int countRows(const char *table, const VaultSQLIterator &ids);
     bool report(quint64 done, quint64 total);
     int closeConnection();
 
@@ -278,6 +352,8 @@ private:
     QStringList m_kept;        // containers replaced so far; their old state is under ".bak"
     QSet<QString> m_seen;      // container names already handled (two items may name one)
     bool m_cancelled = false;
+    quint64 m_done = 0;        // rows re-encrypted so far, of m_total over both tables
+    quint64 m_total = 0;
 };
 
 int PasswordChange::run(const QString &currentPassword, const QString &newPassword)
@@ -318,51 +394,60 @@ int PasswordChange::run(const QString &currentPassword, const QString &newPasswo
 
 int PasswordChange::reencryptRows()
 {
-    VaultSQLIterator categories, records;
-    if (const int listed = categories.execQueryWithSQLite(m_db, "category"))
-        return listed;
-    if (const int listed = records.execQueryWithSQLite(m_db, "record"))
-        return listed;
-    // A list cut short would leave rows under the old key: refuse it.
-    if (const int counted = countRows("category", categories))
+    std::int64_t categories = 0, records = 0;
+    if (const int counted = QueryDatabaseInteger(m_db, "SELECT COUNT(*) FROM category", categories))
         return counted;
-    if (const int counted = countRows("record", records))
+    if (const int counted = QueryDatabaseInteger(m_db, "SELECT COUNT(*) FROM record", records))
         return counted;
-
-    const quint64 total = quint64(categories.rowCount()) + records.rowCount();
-    quint64 done = 0;
+    m_total = quint64(categories) + quint64(records);
     try {
-        for (std::uint32_t i = 0; i < categories.rowCount(); ++i) {
-            VaultCategory category(m_db, m_old.get(), m_new.get(), categories.rowIDAtIndex(i));
-            category.setDirty(true);
-            if (!category.flush())
-                return failedSave();
-            if (!report(done++, total))
-                return 0;
-        }
-        for (std::uint32_t i = 0; i < records.rowCount(); ++i) {
-            VaultRecord record(m_db, m_old.get(), m_new.get(), records.rowIDAtIndex(i));
-            if (record.recordType() == VaultRecordTypeSafeDepositBox) {
-                const QString fileName = record.safeDepositBoxFilename();
-                if (!fileName.isEmpty()) {
-                    if (const int boxed = reencryptContainer(fileName)) {
-                        record.setDirty(false); // nothing of this row is written
-                        return boxed;
-                    }
-                }
-            }
-            record.setDirty(true);
-            if (!record.flush())
-                return failedSave();
-            if (!report(done++, total))
-                return 0;
-        }
+        if (const int result = reencryptTable<VaultCategory>(kCategoryRows, categories))
+            return result;
+        if (m_cancelled)
+            return 0;
+        return reencryptTable<VaultRecord>(kRecordRows, records);
     } catch (const std::bad_alloc &) {
         return SQLITE_NOMEM;
     } catch (const std::exception &) {
         return kResultUnreadableRow;
     }
-    return 0;
+}
+
+template <class Row>
+int PasswordChange::reencryptTable(const TableStatements &statements, std::int64_t count)
+{
+    TableRows rows(m_db, statements);
+    if (const int prepared = rows.prepareResult())
+        return prepared;
+    VaultStoredRow::StoredRow stored;
+    std::int64_t seen = 0;
+    int stepped = SQLITE_OK;
+    while ((stepped = rows.next(stored)) == SQLITE_ROW) {
+        ++seen;
+        // Made before anything is written: the stored bytes are the read statement's.
+        Row row(m_db, m_old.get(), m_new.get(), stored);
+        if (const int boxed = reencryptContainerOf(row)) {
+            row.setDirty(false); // nothing of this row is written
+            return boxed;
+        }
+        row.setDirty(true);
+        if (!row.flushTo([&](const VaultBytes &stream) { return rows.save(stored, stream); }))
+            return failedSave();
+        if (!report(m_done++, m_total))
+            return 0;
+    }
+    if (stepped != SQLITE_DONE)
+        return stepped;
+    // A table read short would leave rows under the old key: refuse it.
+    return seen == count ? 0 : SQLITE_CORRUPT;
+}
+
+int PasswordChange::reencryptContainerOf(const VaultRecord &record)
+{
+    if (record.recordType() != VaultRecordTypeSafeDepositBox)
+        return 0;
+    const QString fileName = record.safeDepositBoxFilename();
+    return fileName.isEmpty() ? 0 : reencryptContainer(fileName);
 }
 
 int PasswordChange::reencryptContainer(const QString &fileName)
@@ -404,14 +489,6 @@ int PasswordChange::failedSave() const
     const int code = sqlite3_errcode(m_db);
     return code == SQLITE_OK || code == SQLITE_ROW || code == SQLITE_DONE ? VaultDatabaseResultBadArgument
                                                                             : code;
-}
-
-int PasswordChange::countRows(const char *table, const VaultSQLIterator &ids)
-{
-    std::int64_t count = 0;
-    if (const int counted = QueryDatabaseInteger(m_db, CreateStringWithFormat("SELECT COUNT(*) FROM %s", table), count))
-        return counted;
-    return count == std::int64_t(ids.rowCount()) ? 0 : SQLITE_CORRUPT;
 }
 
 bool PasswordChange::report(quint64 done, quint64 total)

@@ -36,7 +36,6 @@ public:
     WorkBlock(const WorkBlock &) = delete;
     WorkBlock &operator=(const WorkBlock &) = delete;
     std::uint8_t *data() const { return m_bytes; }
-    void clear() { std::memset(m_bytes, 0, m_size); }
 
 private:
     std::uint8_t *m_bytes;
@@ -69,29 +68,31 @@ int VaultPackedStream::pack(const std::uint8_t *bytes, std::size_t numBytes,
 
     const std::size_t B = m_blockSize;
     const std::size_t numBlocks = std::size_t(blockCount(numBytes));
-    WorkBlock work(B);
-    if (!work.data())
-        return VaultCryptoResultNoMemory;
     try {
         output.reserve(numBlocks * B);
     } catch (const std::bad_alloc &) {
         return VaultCryptoResultNoMemory;
     }
 
+    // The plain blocks are laid out in `output` and encrypted there at once, so that
+    // `output` never holds more plain bytes than the blocks about to be encrypted. Without
+    // progress reports that is all of them, in one call; with them, one block at a time.
+    const std::size_t step = progress ? 1 : numBlocks;
     std::size_t done = 0;
-    for (std::size_t block = 0; block < numBlocks; ++block) {
-        work.clear();
+    for (std::size_t block = 0; block < numBlocks; block += step) {
+        const std::size_t start = output.size();
+        output.resize(start + step * B); // within the reserve; zeros
+        std::uint8_t *to = output.data() + start;
         std::size_t offset = 0;
         if (block == 0) {
-            writeLE32(work.data(), m_checkWord);
-            writeLE32(work.data() + 4, std::uint32_t(numBytes));
+            writeLE32(to, m_checkWord);
+            writeLE32(to + 4, std::uint32_t(numBytes));
             offset = HeaderSize;
         }
-        const std::size_t take = std::min(numBytes - done, B - offset);
-        std::memcpy(work.data() + offset, bytes + done, take);
+        const std::size_t take = std::min(numBytes - done, step * B - offset);
+        std::memcpy(to + offset, bytes + done, take);
         done += take;
-        encrypt(work.data(), 1);
-        output.insert(output.end(), work.data(), work.data() + B);
+        encrypt(to, step);
         if (reportStop(progress, block, numBlocks))
             return VaultCryptoResultCancelled;
     }
@@ -118,27 +119,36 @@ int VaultPackedStream::unpack(const std::uint8_t *stream, std::size_t streamLeng
     if (readLE32(work.data()) != m_checkWord)
         return VaultCryptoResultCheckWordMismatch;
     const std::uint32_t numBytes = readLE32(work.data() + 4);
-    const std::uint64_t numBlocks = blockCount(numBytes);
+    const std::size_t numBlocks = std::size_t(blockCount(numBytes));
     if (numBlocks > streamLength / B)
         return VaultCryptoResultCheckWordMismatch;
     try {
-        output.reserve(numBytes);
+        // Room for the zeros of the last block while it is decrypted in place: the
+        // buffer never moves, so no plain byte is left behind in a freed one.
+        output.reserve(numBlocks * B);
     } catch (const std::bad_alloc &) {
         return VaultCryptoResultNoMemory;
     }
 
     std::size_t remaining = numBytes;
-    for (std::size_t block = 0; block < numBlocks; ++block) {
-        std::size_t offset = HeaderSize;
-        if (block > 0) {
-            std::memcpy(work.data(), stream + block * B, B);
-            decrypt(work.data(), 1);
-            offset = 0;
-        }
-        const std::size_t take = std::min(remaining, B - offset);
-        output.insert(output.end(), work.data() + offset, work.data() + offset + take);
+    const std::size_t first = std::min(remaining, B - HeaderSize);
+    output.insert(output.end(), work.data() + HeaderSize, work.data() + HeaderSize + first);
+    remaining -= first;
+    if (reportStop(progress, 0, numBlocks))
+        return VaultCryptoResultCancelled;
+    // The following blocks are decrypted in `output`: all at once without progress
+    // reports, else one at a time.
+    const std::size_t step = progress ? 1 : std::max<std::size_t>(numBlocks, 1);
+    for (std::size_t block = 1; block < numBlocks; block += step) {
+        const std::size_t count = std::min(step, numBlocks - block);
+        const std::size_t start = output.size();
+        output.insert(output.end(), stream + block * B, stream + (block + count) * B);
+        decrypt(output.data() + start, count);
+        const std::size_t take = std::min(remaining, count * B);
+        burn(output.data() + start + take, count * B - take);
+        output.resize(start + take);
         remaining -= take;
-        if (reportStop(progress, block, std::size_t(numBlocks)))
+        if (reportStop(progress, block + count - 1, numBlocks))
             return VaultCryptoResultCancelled;
     }
     return VaultCryptoResultDone;

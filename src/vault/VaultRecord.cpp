@@ -49,6 +49,14 @@ VaultRecord::VaultRecord(const VaultDatabase *database, std::int64_t rowID)
 {
 }
 
+VaultRecord::VaultRecord(sqlite3 *db, VaultCrypto *decryptCrypto, VaultCrypto *encryptCrypto,
+                         const StoredRow &row)
+    : VaultStoredRow(db, decryptCrypto, encryptCrypto, row.rowID), _creationDate(now()),
+      _modifiedDate(_creationDate)
+{
+    unpackRow(row);
+}
+
 std::unique_ptr<VaultRecord> VaultRecord::initNewRecordWithSQLite(sqlite3 *db,
                                                                   VaultCrypto *decryptCrypto,
                                                                   VaultCrypto *encryptCrypto,
@@ -157,17 +165,28 @@ void VaultRecord::setCreditCardExpiryYear(std::uint32_t year)
 
 void VaultRecord::loadAndUnpackRow()
 {
-    std::int64_t categoryRowID = 0;
+    StoredRow row;
+    row.rowID = _rowID;
     if (QueryDatabaseInteger(_db,
                              CreateStringWithFormat("SELECT category_id FROM record WHERE id='%lld'",
                                                     static_cast<long long>(_rowID)),
-                             categoryRowID)
+                             row.categoryRowID)
         != SQLITE_OK)
         throw std::runtime_error(kLoadFailure);
-    VaultBytes plain;
-    if (!loadPackedRow(plain))
+    VaultBytes stream;
+    if (!readPackedRow(stream))
         throw std::runtime_error(kLoadFailure);
-    _categoryRowID = categoryRowID;
+    row.packedData = stream.data();
+    row.size = stream.size();
+    unpackRow(row);
+}
+
+void VaultRecord::unpackRow(const StoredRow &row)
+{
+    VaultBytes plain;
+    if (!decryptPackedRow(row.packedData, row.size, plain))
+        throw std::runtime_error(kLoadFailure);
+    _categoryRowID = row.categoryRowID;
 
     VaultPackReader reader(plain.data(), plain.size());
     std::uint32_t flags[2] = {0, 0};

@@ -31,6 +31,9 @@ public:
                 std::int64_t rowID);
     // The same on the open database's connection and cipher object.
     VaultRecord(const VaultDatabase *database, std::int64_t rowID);
+    // Made from a row that the caller has read; raises like the first form.
+    VaultRecord(sqlite3 *db, VaultCrypto *decryptCrypto, VaultCrypto *encryptCrypto,
+                const StoredRow &row);
     // A new item of `recordType` (row id 0, dirty): its first flush inserts it.
     static std::unique_ptr<VaultRecord> initNewRecordWithSQLite(sqlite3 *db,
                                                                 VaultCrypto *decryptCrypto,
@@ -153,6 +156,7 @@ private:
     void setRecordType(std::int32_t recordType) { _recordType = recordType; }
     bool isCreditCard() const { return _recordType == VaultRecordTypeCreditCard; }
     void loadAndUnpackRow();
+    void unpackRow(const StoredRow &row);
 
     std::int64_t _categoryRowID = 0;
     std::int32_t _recordType = VaultRecordTypeNone;

@@ -30,10 +30,16 @@ VaultCrypto *VaultStoredRow::cryptoOf(const VaultDatabase *database)
 
 bool VaultStoredRow::flush()
 {
+    return flushTo([this](const VaultBytes &stream) { return saveRow(stream); });
+}
+
+bool VaultStoredRow::flushTo(const SaveFunction &save)
+{
     if (!_isDirty)
         return true;
     _isDirty = false;
-    return packAndSaveRow();
+    const VaultBytes *stream = packAndEncryptRow();
+    return stream && save(*stream);
 }
 
 void VaultStoredRow::flushQuietly() noexcept
@@ -45,7 +51,7 @@ void VaultStoredRow::flushQuietly() noexcept
     }
 }
 
-bool VaultStoredRow::packAndSaveRow()
+const VaultBytes *VaultStoredRow::packAndEncryptRow()
 {
     VaultBytes packed;
     bool made = false;
@@ -57,9 +63,11 @@ bool VaultStoredRow::packAndSaveRow()
     const int encrypted = made ? _encryptCrypto->packAndEncryptStream(packed.data(), packed.size())
                                : VaultCryptoResultBadArguments;
     burnAndRelease(packed);
-    if (encrypted != VaultCryptoResultDone)
-        return false;
-    const VaultBytes &stream = _encryptCrypto->outputStream();
+    return encrypted == VaultCryptoResultDone ? &_encryptCrypto->outputStream() : nullptr;
+}
+
+bool VaultStoredRow::saveRow(const VaultBytes &stream)
+{
     const std::string condition = CreateStringWithFormat("id='%lld'", static_cast<long long>(_rowID));
     if (_rowID != 0 && DatabaseHasRow(_db, tableName(), condition.c_str()))
         return ExecuteDatabaseStatementWithBlob(_db, updateStatement(), stream.data(), stream.size())
@@ -71,13 +79,15 @@ bool VaultStoredRow::packAndSaveRow()
     return true;
 }
 
-bool VaultStoredRow::loadPackedRow(VaultBytes &plain) const
+bool VaultStoredRow::readPackedRow(VaultBytes &stream) const
 {
-    VaultBytes stream;
     const std::string condition = CreateStringWithFormat("id='%lld'", static_cast<long long>(_rowID));
-    if (ReadDatabaseBlob(_db, "packed_data", tableName(), condition.c_str(), stream) != SQLITE_OK)
-        return false;
-    if (_decryptCrypto->decryptAndUnpackStream(stream.data(), stream.size()) != VaultCryptoResultDone) {
+    return ReadDatabaseBlob(_db, "packed_data", tableName(), condition.c_str(), stream) == SQLITE_OK;
+}
+
+bool VaultStoredRow::decryptPackedRow(const std::uint8_t *stream, std::size_t size, VaultBytes &plain) const
+{
+    if (_decryptCrypto->decryptAndUnpackStream(stream, size) != VaultCryptoResultDone) {
         _decryptCrypto->clearOutputStream();
         return false;
     }

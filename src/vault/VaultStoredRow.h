@@ -2,7 +2,9 @@
 
 #include "vault/VaultBytes.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 struct sqlite3;
@@ -19,6 +21,20 @@ public:
     VaultStoredRow(const VaultStoredRow &) = delete;
     VaultStoredRow &operator=(const VaultStoredRow &) = delete;
 
+    // A row that the caller has read itself, for code that goes through a whole table with
+    // one statement (the master-password change): the row id, the category column (items
+    // only) and the stored packed_data. The bytes are lent and need only last until the
+    // object is made from them.
+    struct StoredRow
+    {
+        std::int64_t rowID = 0;
+        std::int64_t categoryRowID = 0;
+        const std::uint8_t *packedData = nullptr;
+        std::size_t size = 0;
+    };
+    // Stores a row's encrypted pack stream; true when it was written.
+    using SaveFunction = std::function<bool(const VaultBytes &stream)>;
+
     std::int64_t rowID() const { return _rowID; }
     bool isDirty() const { return _isDirty; }
     void setDirty(bool dirty) { _isDirty = dirty; }
@@ -28,6 +44,9 @@ public:
     // know (the master-password change) whether the row now holds the object's values: true
     // when nothing needed saving or the save succeeded. Other callers may ignore it.
     bool flush();
+    // The same with the encrypted stream handed to `save` in place of the row's own
+    // statements (the master-password change saves every row with one prepared UPDATE).
+    bool flushTo(const SaveFunction &save);
 
 protected:
     // Raises std::invalid_argument("nil values not allowed") for a missing connection or
@@ -44,9 +63,12 @@ protected:
     virtual std::string insertStatement() const = 0;
     virtual const char *tableName() const = 0;
 
-    // Reads and decrypts the row's packed_data into `plain` (wiped by the caller's
-    // burnAndRelease). False when it is missing, made with another key or damaged.
-    bool loadPackedRow(VaultBytes &plain) const;
+    // Reads the row's stored packed_data into `stream`; false when it cannot be read. A
+    // missing row or value gives no bytes, which do not decrypt.
+    bool readPackedRow(VaultBytes &stream) const;
+    // Decrypts a stored packed_data into `plain` (wiped by the caller's burnAndRelease).
+    // False when it is missing, made with another key or damaged.
+    bool decryptPackedRow(const std::uint8_t *stream, std::size_t size, VaultBytes &plain) const;
     // The open database's connection and cipher object; null for no database or a closed one.
     static sqlite3 *connectionOf(const VaultDatabase *database);
     static VaultCrypto *cryptoOf(const VaultDatabase *database);
@@ -60,5 +82,9 @@ protected:
     bool _isDirty = false;
 
 private:
-    bool packAndSaveRow();
+    // The packed and encrypted row (the saving cipher object's output), or null when it
+    // cannot be made.
+    const VaultBytes *packAndEncryptRow();
+    // The row's own statements: an UPDATE when the row exists, else an INSERT.
+    bool saveRow(const VaultBytes &stream);
 };
