@@ -135,6 +135,14 @@ QString NSStringFromUTF8Bytes(const std::uint8_t *bytes, std::size_t count)
     const void *zero = std::memchr(bytes, 0, count);
     const std::size_t length =
         zero ? std::size_t(static_cast<const std::uint8_t *>(zero) - bytes) : count;
+    // ASCII, the usual case, is its own UTF-8 and always valid.
+    std::uint8_t high = 0;
+    for (std::size_t i = 0; i < length; ++i)
+        high |= bytes[i];
+    if (length == 0)
+        return QStringLiteral("");
+    if (high < 0x80)
+        return QString::fromLatin1(reinterpret_cast<const char *>(bytes), qsizetype(length));
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(
         QByteArrayView(reinterpret_cast<const char *>(bytes), qsizetype(length)));

@@ -47,6 +47,7 @@ void VaultPackWriter::putDouble(double value)
 
 void VaultPackWriter::putString(const QByteArray &utf8)
 {
-    m_bytes.insert(m_bytes.end(), utf8.begin(), utf8.end());
+    const auto *first = reinterpret_cast<const std::uint8_t *>(utf8.constData());
+    m_bytes.insert(m_bytes.end(), first, first + utf8.size());
     m_bytes.push_back(0);
 }

@@ -368,6 +368,12 @@ TEST(ChangePasswordTest, FailuresLeaveTheOldVaultByteForByte)
          {}, kOld, kNew, SQLITE_CONSTRAINT, {}},
         {"an item does not load", [&](TestVault &t) { sql(t, "UPDATE record SET packed_data=x'00' WHERE id=9"); },
          {}, kOld, kNew, 0x1000000, {}},
+        {"the last item has no stored data",
+         [&](TestVault &t) { sql(t, "UPDATE record SET packed_data=NULL WHERE id=(SELECT MAX(id) FROM record)"); },
+         {}, kOld, kNew, 0x1000000, {}},
+        {"a category does not load",
+         [&](TestVault &t) { sql(t, "UPDATE category SET packed_data=substr(packed_data, 1, 16) WHERE id=2"); },
+         {}, kOld, kNew, 0x1000000, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -386,6 +392,55 @@ TEST(ChangePasswordTest, FailuresLeaveTheOldVaultByteForByte)
         EXPECT_EQ(t.leftovers(), c.expectedLeftovers);
         EXPECT_EQ(t.opens(kOld), 0);
         EXPECT_EQ(t.opens(kNew), 0x5000000);
+    }
+}
+
+TEST(ChangePasswordTest, RowsOfEverySizeAndScatteredIdsAreEachSavedOnce)
+{
+    TestVault t;
+    std::map<std::int64_t, QByteArray> storedBefore;
+    {
+        VaultDatabase database;
+        ASSERT_EQ(database.openDatabase(t.path, kOld.toQString(), VaultDatabase::OpenMode::CreateIfMissing), 0);
+        // Notes from none to many pages long, so that rows and their overflow pages are
+        // rewritten while the read of the table goes on.
+        for (int i = 0; i < 60; ++i) {
+            auto record = VaultRecord::initNewRecordWithDatabase(&database, VaultRecordTypeSecureNote);
+            record->setTitle(QStringLiteral("note %1").arg(i));
+            record->setNote(QString(i * i * 37 % 90001, QChar(u'a' + i % 26)));
+            record->setCategoryRowID(i % 3);
+            ASSERT_TRUE(record->flush());
+        }
+        sqlite3 *db = database.sqlite3_db_handle();
+        ASSERT_EQ(sqlite3_exec(db, "DELETE FROM record WHERE id % 7 = 3", nullptr, nullptr, nullptr), SQLITE_OK);
+        const auto ids = VaultSQLIterator::iteratorWithQueryForSQLite(db, "record");
+        for (std::uint32_t i = 0; i < ids.rowCount(); ++i) {
+            VaultBytes blob;
+            ASSERT_EQ(ReadDatabaseBlob(db, "packed_data", "record",
+                                       CreateStringWithFormat("id='%lld'", (long long)ids.rowIDAtIndex(i)).c_str(), blob),
+                      SQLITE_OK);
+            storedBefore[ids.rowIDAtIndex(i)] = QByteArray(reinterpret_cast<const char *>(blob.data()), qsizetype(blob.size()));
+        }
+    }
+    const Contents before = t.contents(kOld);
+    ASSERT_EQ(before.records.size(), storedBefore.size());
+    const double start = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+    int reports = 0;
+    EXPECT_EQ(VaultDatabase::changeDatabaseFile(t.path, kOld, kNew, [&](const QString &, float) { return ++reports > 0; }), 0);
+    EXPECT_EQ(reports, int(before.categories.size() + before.records.size()));
+    t.expectVaultUnder(kNew, kOld, before);
+    const Contents after = t.contents(kNew);
+    for (const auto &[id, date] : after.modified)
+        EXPECT_GE(date, start - 1) << id;
+    VaultDatabase database;
+    ASSERT_EQ(database.openDatabase(t.path, kNew.toQString()), 0);
+    for (const auto &[id, blob] : storedBefore) {
+        VaultBytes now;
+        ASSERT_EQ(ReadDatabaseBlob(database.sqlite3_db_handle(), "packed_data", "record",
+                                   CreateStringWithFormat("id='%lld'", (long long)id).c_str(), now),
+                  SQLITE_OK);
+        EXPECT_EQ(now.size(), std::size_t(blob.size())) << id;
+        EXPECT_NE(QByteArray(reinterpret_cast<const char *>(now.data()), qsizetype(now.size())), blob) << id;
     }
 }
 

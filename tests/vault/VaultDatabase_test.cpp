@@ -376,6 +376,8 @@ TEST(VaultDatabaseHelpers, BlobReaderRowTestAndStrings)
         {bytesOf("plain"), "plain", false},
         {bytesFromHex("c3a9e282ac"), QString::fromUtf8("\xc3\xa9\xe2\x82\xac"), false},
         {bytesFromHex("6162006364"), "ab", false},
+        {bytesFromHex("006162"), "", false},
+        {bytesFromHex("7f41c3"), QString(), true},
         {bytesFromHex("61ff62"), QString(), true},
         {bytesFromHex("e282"), QString(), true},
         {VaultBytes(), "", false},

@@ -84,6 +84,16 @@ TEST(VaultPackedStream, SizesAndLayout)
 
         ASSERT_EQ(c->decryptAndUnpackStream(stream.data(), stream.size()), 0) << tc.n;
         EXPECT_EQ(c->outputStream(), data) << tc.n;
+
+        // Block by block, with progress reports, gives the same stream and bytes.
+        CancellingDelegate never(std::size_t(-1));
+        c->setDelegate(&never);
+        ASSERT_EQ(c->packAndEncryptStream(data.data(), data.size(), true), 0) << tc.n;
+        EXPECT_EQ(c->outputStream(), stream) << tc.n;
+        ASSERT_EQ(c->decryptAndUnpackStream(stream.data(), stream.size(), true), 0) << tc.n;
+        EXPECT_EQ(c->outputStream(), data) << tc.n;
+        EXPECT_EQ(never.reports.size(), 2 * tc.blocks) << tc.n;
+        c->setDelegate(nullptr);
     }
 }
 
