@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QWindow>
 
 TLAppDelegate::TLAppDelegate(UpdateChecker *updater) : _updater(updater) {}
 
@@ -53,9 +54,14 @@ void TLAppDelegate::awakeFromNib()
 
     buildMainMenu();
     _mainWindowController->setMenuBar(_menuBar);
-    // The menu lives in the main window; Quit's shortcut also works while only the Enter
-    // Password window shows.
-    app.enterPasswordWindowController().window()->addAction(action(MenuAction::Terminate));
+    // The menu lives in the main window, which is hidden while the vault is locked. Quit's
+    // shortcut goes along to whichever window becomes active (password, lock-out, sheets).
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
+        QWidget *window = QApplication::activeWindow();
+        QAction *quit = action(MenuAction::Terminate);
+        if (window && quit && !window->actions().contains(quit))
+            window->addAction(quit);
+    });
     connect(&app, &TLAppController::didEnterModalMode, this, &TLAppDelegate::validateMenuItems);
     connect(&app, &TLAppController::didLeaveModalMode, this, &TLAppDelegate::validateMenuItems);
     connect(&app, &TLAppController::lockStateChanged, this, &TLAppDelegate::validateMenuItems);
@@ -101,7 +107,6 @@ void TLAppDelegate::startApplication()
     if (!_setPasswordWindowController)
         _setPasswordWindowController = new TLSetPasswordWindowController;
     _setPasswordWindowController->setDelegate(this);
-    _setPasswordWindowController->window()->addAction(action(MenuAction::Terminate));
     _setPasswordWindowController->showWindow();
 }
 

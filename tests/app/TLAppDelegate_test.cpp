@@ -380,6 +380,37 @@ private slots:
         QCOMPARE(world->exits, 1);
     }
 
+    // The main window (and its menu) is hidden in every first window; Quit's shortcut still
+    // reaches the program from each of them.
+    void quitsShortcutWorksInEveryFirstWindow_data()
+    {
+        QTest::addColumn<QString>("firstWindow");
+        QTest::newRow("first run") << "SetPassword";
+        QTest::newRow("locked") << "EnterPassword";
+        QTest::newRow("locked out") << "VaultLockout";
+    }
+    void quitsShortcutWorksInEveryFirstWindow()
+    {
+        QFETCH(QString, firstWindow);
+        if (firstWindow != "SetPassword")
+            QVERIFY(AppTestWorld::makeVault(kPassword));
+        if (firstWindow == "VaultLockout")
+            TLAppPrefs::defaultPrefs().setVaultLockoutEndTime(world->clock.now() + 200);
+        start();
+        QCOMPARE(visibleWindows(), QStringList{firstWindow});
+        QuitCoordinator::instance().setDelegate(delegate.get());
+        QWidget *window = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && w->objectName() == firstWindow)
+                window = w;
+        }
+        QVERIFY(window);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(world->exits, 1);
+    }
+
     void theQuitCommandAsksTheControllers()
     {
         using A = TLAppDelegate::MenuAction;
