@@ -1,1 +1,0 @@
-// Stands in for the rendered image resources while there are none.
