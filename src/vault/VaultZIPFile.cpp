@@ -13,6 +13,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <new>
+#include <span>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -20,11 +21,16 @@
 namespace {
 
 constexpr size_t kExtractBufferSize = 16384;
-// Files at least this large are sampled at add time: data that looks already compressed is
-// stored, since deflating it costs much time and gains nothing.
-constexpr uint64_t kSampleThreshold = 1 << 20;
-constexpr size_t kSampleSlice = 16384;
+// Every file is sampled at add time: data that looks already compressed (photos, videos,
+// archives) is stored, since deflating it costs much time and gains nothing. Large files are
+// sampled at their start, middle and end; smaller ones at their start only.
+constexpr uint64_t kLargeFileSize = 1 << 20;
+constexpr size_t kLargeFileSlice = 16384;
+constexpr size_t kSmallFileSlice = 8192;
 constexpr double kStoreEntropyBits = 7.5;
+// The normal deflate level (as `zip -6`): the maximum, 9, takes far longer for next to no
+// gain.
+constexpr zip_uint32_t kDeflateLevel = 6;
 
 std::string fsPath(const QString &path) { return QFile::encodeName(path).toStdString(); }
 QString displayPath(const std::string &path) { return QFile::decodeName(path.c_str()); }
@@ -100,11 +106,12 @@ bool looksIncompressible(const std::string &path, uint64_t size, bool noFollow)
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (noFollow ? O_NOFOLLOW : 0));
     if (fd < 0)
         return false;
-    std::vector<unsigned char> sample(kSampleSlice);
+    const bool large = size >= kLargeFileSize;
+    std::vector<unsigned char> sample(large ? kLargeFileSlice : kSmallFileSlice);
     uint64_t histogram[256] = {};
     uint64_t total = 0;
-    const uint64_t offsets[] = {0, size / 2, size > kSampleSlice ? size - kSampleSlice : 0};
-    for (uint64_t offset : offsets) {
+    const uint64_t offsets[] = {0, size / 2, size - kLargeFileSlice};
+    for (uint64_t offset : std::span(offsets, large ? 3 : 1)) {
         const ssize_t n = ::pread(fd, sample.data(), sample.size(), static_cast<off_t>(offset));
         if (n <= 0)
             break;
@@ -123,6 +130,12 @@ bool looksIncompressible(const std::string &path, uint64_t size, bool noFollow)
         entropy -= p * std::log2(p);
     }
     return entropy >= kStoreEntropyBits;
+}
+
+void setCompression(zip_t *archive, uint64_t index, bool store)
+{
+    zip_set_file_compression(archive, index, store ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                             store ? 0 : kDeflateLevel);
 }
 
 } // namespace
@@ -401,7 +414,7 @@ VaultFileResult VaultZIPFile::addFileEntry(const std::string &file, const std::s
         return result;
     }
     const uint64_t size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
-    const bool store = size >= kSampleThreshold && looksIncompressible(file, size, noFollow);
+    const bool store = size > 0 && looksIncompressible(file, size, noFollow);
     const auto giveUp = [source](VaultFileResult result) {
         zip_source_free(source);
         return result;
@@ -414,8 +427,7 @@ VaultFileResult VaultZIPFile::addFileEntry(const std::string &file, const std::s
         const zip_int64_t index = zip_file_add(m_archive, name.c_str(), source, ZIP_FL_ENC_GUESS);
         if (index >= 0) {
             const auto at = static_cast<uint64_t>(index);
-            if (store)
-                zip_set_file_compression(m_archive, at, ZIP_CM_STORE, 0);
+            setCompression(m_archive, at, store);
             rememberName(name, at);
             m_countedSizes[at] = size;
             m_fileSize += size;
@@ -455,7 +467,7 @@ VaultFileResult VaultZIPFile::addFileEntry(const std::string &file, const std::s
         return giveUp(VaultFileArchiveTooLarge);
     if (zip_file_replace(m_archive, index, source, 0) != 0)
         return giveUp(mappedError(zip_get_error(m_archive)));
-    zip_set_file_compression(m_archive, index, store ? ZIP_CM_STORE : ZIP_CM_DEFAULT, 0);
+    setCompression(m_archive, index, store);
     m_countedSizes[index] = size;
     m_fileSize = rest + size;
     return VaultFileOK;

@@ -806,6 +806,95 @@ TEST_F(ZipTest, FileSourcesReadTheirRangeAndRefuseBadArguments)
     EXPECT_EQ(zip_filesize(nullptr), 0u);
 }
 
+namespace {
+
+// Text of words, as notes and documents are: compressible, but not trivially.
+QByteArray wordsOf(int size, int seed)
+{
+    static const char *const words[] = {"vault", "secret", "box", "the", "password", "note",
+                                        "of", "and", "archive", "file", "item", "category"};
+    QByteArray text;
+    uint32_t x = 12345u + static_cast<uint32_t>(seed);
+    while (text.size() < size) {
+        x = x * 1664525u + 1013904223u;
+        text += words[(x >> 16) % 12];
+        text += (x & 0x700) ? ' ' : '\n';
+    }
+    return text.left(size);
+}
+
+// Each entry's compression method and general purpose flags, read from the archive's central
+// directory as the file has them.
+std::map<std::string, std::pair<uint16_t, uint16_t>> centralDirectoryOf(const QString &archivePath)
+{
+    const QByteArray bytes = readFile(archivePath);
+    const auto u16 = [&](qsizetype at) {
+        return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
+    };
+    std::map<std::string, std::pair<uint16_t, uint16_t>> entries;
+    for (qsizetype at = bytes.indexOf("PK\x01\x02"); at >= 0 && at + 46 <= bytes.size();
+         at = bytes.indexOf("PK\x01\x02", at + 4)) {
+        const uint16_t nameLength = u16(at + 28);
+        entries[bytes.mid(at + 46, nameLength).toStdString()] = {u16(at + 10), u16(at + 8)};
+    }
+    return entries;
+}
+
+} // namespace
+
+TEST_F(ZipTest, StoresWhatDoesNotCompressAndDeflatesTheRestAtTheNormalLevel)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray data;
+        bool stored;
+    } cases[] = {
+        {"small-text.txt", wordsOf(3000, 1), false},
+        {"text.txt", wordsOf(200000, 2), false},
+        {"large-text.txt", wordsOf(3 << 20, 3), false},
+        {"small-photo.jpg", bytesOf(6000, 4), true},
+        {"photo.jpg", bytesOf(300000, 5), true},
+        {"large-video.bin", bytesOf(3 << 20, 6), true},
+        {"tiny.txt", "x", false},
+    };
+    const QString folder = at("mixed");
+    for (const Case &c : cases)
+        writeFile(folder + "/" + c.name, c.data);
+    // A photo that replaces a text entry is stored too, and a text over a photo deflated.
+    writeFile(at("replacing/swap-a.bin"), bytesOf(250000, 7));
+    writeFile(at("replacing/swap-b.bin"), wordsOf(250000, 8));
+    writeFile(at("first/swap-a.bin"), wordsOf(250000, 9));
+    writeFile(at("first/swap-b.bin"), bytesOf(250000, 10));
+    const QString archive = at("mixed.zip");
+    {
+        VaultZIPFile zip;
+        ASSERT_EQ(zip.createNew(archive), 0);
+        ASSERT_EQ(zip.addFolder(folder, "/", 0), 0);
+        ASSERT_EQ(zip.addFolder(at("first"), "/", 0), 0);
+        ASSERT_EQ(zip.addFolder(at("replacing"), "/", VaultZIPFileReplace), 0);
+        ASSERT_EQ(zip.closeWithResult(), 0);
+    }
+    const auto entries = centralDirectoryOf(archive);
+    const auto check = [&](const std::string &name, bool stored) {
+        ASSERT_EQ(entries.count(name), 1u) << name;
+        const auto [method, flags] = entries.at(name);
+        EXPECT_EQ(method, stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE) << name;
+        // Bits 1 and 2 of a deflated entry name its level: 0 is the normal one (6), 1 the
+        // maximum (9), which costs much time for next to no gain.
+        if (method == ZIP_CM_DEFLATE)
+            EXPECT_EQ((flags >> 1) & 3, 0) << name;
+    };
+    for (const Case &c : cases)
+        check(c.name, c.stored);
+    check("swap-a.bin", true);
+    check("swap-b.bin", false);
+    const auto contents = entriesOf(archive);
+    for (const Case &c : cases)
+        EXPECT_EQ(contents.at(c.name), c.data) << c.name;
+    EXPECT_EQ(contents.at("swap-a.bin"), readFile(at("replacing/swap-a.bin")));
+}
+
 TEST_F(ZipTest, StoredSizeCountsCompressedAndStoredEntries)
 {
     const QString folder = at("sized");
