@@ -16,6 +16,7 @@
 #include "vault/NewCryptoObjectWithPassword.h"
 #include "vault/TLPlainPassword.h"
 #include "vault/Utf8Password.h"
+#include "vault/VaultBlocks.h"
 #include "vault/VaultCategory.h"
 #include "vault/VaultDatabaseHelpers.h"
 #include "vault/VaultFileCrypto.h"
@@ -204,7 +205,11 @@ bool reencryptContainerFile(const QString &from, const QString &to, VaultCrypto 
         plainSize = (plainSize << 8) | header[4 + i];
     if (signature != VaultFileCrypto::kSignature)
         return false;
-    quint64 remaining = (plainSize + blockSize - 1) / blockSize * blockSize;
+    // A stated size whose blocks pass 2^64 bytes is one no file can hold.
+    const std::optional<quint64> padded = roundedUpToBlocks(plainSize, blockSize);
+    if (!padded)
+        return false;
+    quint64 remaining = *padded;
 
     UniqueFd out(::open(nativePath(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (out.get() < 0 || !writeFully(out.get(), header, sizeof header))

@@ -1,6 +1,7 @@
 #include "vault/VaultFileCrypto.h"
 
 #include "vault/Burn.h"
+#include "vault/VaultBlocks.h"
 #include "vault/VaultCrypto.h"
 #include "vault/VaultFileIO.h"
 
@@ -138,10 +139,10 @@ VaultFileResult VaultFileCrypto::process(const QString &inputPath, const QString
         plainSize = getLE64(header + 4);
     }
 
-    // Encryption reports against the plain size plus the header rounded up to whole blocks.
-    const uint64_t total = encrypting
-                               ? (plainSize + kHeaderSize + blockSize - 1) / blockSize * blockSize
-                               : plainSize;
+    // Encryption reports against the plain size plus the header rounded up to whole blocks
+    // (a file's size, far below 2^64).
+    const uint64_t total = encrypting ? roundedUpToBlocks(plainSize + kHeaderSize, blockSize).value_or(UINT64_MAX)
+                                      : plainSize;
     uint64_t done = 0;     // encrypting: bytes written after the header; decrypting: plain bytes
     uint64_t consumed = 0; // plain bytes read (encrypting)
     for (;;) {
@@ -160,7 +161,7 @@ VaultFileResult VaultFileCrypto::process(const QString &inputPath, const QString
         }
         if (encrypting) {
             consumed += n;
-            const size_t padded = (n + blockSize - 1) / blockSize * blockSize;
+            const size_t padded = size_t(blocksFor(n, blockSize) * blockSize); // n <= one chunk
             std::memset(_buffer + n, 0, padded - n);
             _crypto->encryptBuffer(_buffer, padded / blockSize);
             if (!writeFully(out.get(), _buffer, padded))

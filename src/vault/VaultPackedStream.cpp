@@ -1,6 +1,7 @@
 #include "vault/VaultPackedStream.h"
 
 #include "vault/Burn.h"
+#include "vault/VaultBlocks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -54,7 +55,9 @@ std::uint64_t VaultPackedStream::blockCount(std::uint64_t numBytes) const
 {
     if (!usableBlockSize())
         return 0;
-    return (numBytes + HeaderSize + m_blockSize - 1) / m_blockSize;
+    // Block 0 holds the header before the bytes: what is left over of the last whole block,
+    // with the header, needs one or two more.
+    return numBytes / m_blockSize + blocksFor(numBytes % m_blockSize + HeaderSize, m_blockSize);
 }
 
 int VaultPackedStream::pack(const std::uint8_t *bytes, std::size_t numBytes,

@@ -395,6 +395,38 @@ TEST(ChangePasswordTest, FailuresLeaveTheOldVaultByteForByte)
     }
 }
 
+TEST(ChangePasswordTest, AContainerStatingAnImpossiblePlainSizeIsRefused)
+{
+    // Sizes whose rounding up to whole blocks passes 2^64, and huge ones that do not: none of
+    // them has the data it claims, so the change must give up on it and put everything back.
+    const std::vector<std::uint64_t> statedSizes{
+        UINT64_MAX, UINT64_MAX - 1, UINT64_MAX - 14, UINT64_MAX - 15, UINT64_MAX - 16, 1ull << 63, 40001,
+    };
+    for (const std::uint64_t stated : statedSizes) {
+        SCOPED_TRACE(stated);
+        TestVault t;
+        t.makeFullVault();
+        const Contents before = t.contents(kOld);
+        {
+            QFile container(t.boxes + "/00000002.safedepositbox");
+            ASSERT_TRUE(container.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(container.seek(4));
+            char size[8];
+            for (int i = 0; i < 8; ++i)
+                size[i] = char(stated >> (8 * i));
+            ASSERT_EQ(container.write(size, 8), 8);
+        }
+        const auto filesBefore = t.fileBytes();
+        bool completed = true;
+        EXPECT_EQ(VaultDatabase::changeDatabaseFile(t.path, kOld, kNew, {}, &completed), 11);
+        EXPECT_FALSE(completed);
+        EXPECT_EQ(t.fileBytes(), filesBefore);
+        EXPECT_EQ(t.leftovers(), QStringList());
+        EXPECT_EQ(t.opens(kOld), 0);
+        EXPECT_EQ(t.contents(kOld), before);
+    }
+}
+
 TEST(ChangePasswordTest, RowsOfEverySizeAndScatteredIdsAreEachSavedOnce)
 {
     TestVault t;

@@ -263,3 +263,19 @@ TEST(VaultPackedStream, CoreTakesItsCipherAndCheckWord)
     EXPECT_EQ(tooSmall.unpack(stream.data(), stream.size(), xorBlocks, out), VaultCryptoResultBadArguments);
     EXPECT_EQ(first.blockCount(0xFFFFFFFFull), (0xFFFFFFFFull + 8 + 15) / 16);
 }
+
+TEST(VaultPackedStream, BlockCountsNeverWrapAround)
+{
+    // The count for any stated length, compared with the same sum done in 128 bits.
+    const std::uint64_t lengths[] = {0, 7, 8, 9, 23, 24, 25, 0xFFFFFFFFull, UINT64_MAX - 23, UINT64_MAX - 8,
+                                     UINT64_MAX - 7, UINT64_MAX};
+    for (const std::size_t blockSize : {std::size_t(16), std::size_t(32)}) {
+        const VaultPackedStream stream(0, blockSize);
+        for (const std::uint64_t length : lengths) {
+            SCOPED_TRACE(testing::Message() << blockSize << " / " << length);
+            const unsigned __int128 exact =
+                (static_cast<unsigned __int128>(length) + VaultPackedStream::HeaderSize + blockSize - 1) / blockSize;
+            EXPECT_EQ(stream.blockCount(length), static_cast<std::uint64_t>(exact));
+        }
+    }
+}
