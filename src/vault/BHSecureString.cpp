@@ -1,9 +1,8 @@
 #include "vault/BHSecureString.h"
 
 #include "vault/Burn.h"
+#include "vault/ExactUtf8Decoder.h"
 #include "vault/OutOfMemoryError.h"
-
-#include <QStringDecoder>
 
 #include <cstdlib>
 #include <cstring>
@@ -34,8 +33,7 @@ BHSecureString::BHSecureString(const char *utf8)
     const QByteArrayView bytes(utf8, qsizetype(std::strlen(utf8)));
     // Decode into a scratch buffer of our own (never a QString, whose copies we could not
     // wipe); it is wiped whatever happens.
-    // Stateless: a sequence cut off at the end is an error, not state kept for later.
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QStringDecoder decoder = exactUtf8Decoder();
     const qsizetype space = decoder.requiredSpace(bytes.size());
     const std::size_t scratchBytes = std::size_t(space) * sizeof(char16_t);
     const Allocator allocator = g_allocator;

@@ -1,11 +1,11 @@
 #include "vault/TLJavaScriptEncryptor.h"
 
 #include "vault/Burn.h"
+#include "vault/ExactUtf8Decoder.h"
 #include "vault/OutOfMemoryError.h"
 #include "vault/VaultPackedStream.h"
 
 #include <QFile>
-#include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <nettle/sha2.h>
@@ -138,7 +138,7 @@ std::optional<QString> TLJavaScriptEncryptor::loadScriptFile(const QString &path
     const std::uint8_t *bytes = nullptr;
     std::size_t numBytes = 0;
     encryptor.getOutputBytes(&bytes, &numBytes);
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QStringDecoder decoder = exactUtf8Decoder();
     QString text = decoder.decode(QByteArrayView(bytes, qsizetype(numBytes)));
     if (decoder.hasError())
         return std::nullopt;

@@ -1,12 +1,11 @@
 #include "vault/VaultDatabaseHelpers.h"
 
+#include "vault/ExactUtf8Decoder.h"
 #include "vault/VaultCategory.h"
 #include "vault/VaultCrypto.h"
 #include "vault/VaultDatabaseResult.h"
 #include "vault/VaultKeyCheck.h"
 #include "vault/VaultMagicData.h"
-
-#include <QStringDecoder>
 
 #include <sqlite3.h>
 
@@ -143,7 +142,7 @@ QString NSStringFromUTF8Bytes(const std::uint8_t *bytes, std::size_t count)
         return QStringLiteral("");
     if (high < 0x80)
         return QString::fromLatin1(reinterpret_cast<const char *>(bytes), qsizetype(length));
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QStringDecoder decoder = exactUtf8Decoder();
     QString text = decoder.decode(
         QByteArrayView(reinterpret_cast<const char *>(bytes), qsizetype(length)));
     if (decoder.hasError())

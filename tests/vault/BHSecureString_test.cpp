@@ -93,6 +93,8 @@ TEST(BHSecureStringTest, Utf8TextGivesItsCodeUnitsAndBadTextGivesEmpty)
         {"overlong encoding", "\xC0\xAF", u""},
         {"encoded surrogate", "\xED\xA0\x80", u""},
         {"bad byte in the middle", "pass\xFFword", u""},
+        {"a leading byte-order mark is a character", "\xEF\xBB\xBFkey", u"\uFEFFkey"},
+        {"only byte-order marks", "\xEF\xBB\xBF\xEF\xBB\xBF", u"\uFEFF\uFEFF"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,7 +102,8 @@ TEST(BHSecureStringTest, Utf8TextGivesItsCodeUnitsAndBadTextGivesEmpty)
         EXPECT_EQ(s.length(), c.units.size());
         EXPECT_EQ(s.isEmpty(), c.units.empty());
         EXPECT_EQ(unitsOf(s), c.units);
-        EXPECT_EQ(s.toQString(), QString::fromStdU16String(c.units));
+        // (Not fromStdU16String: it drops a leading U+FEFF.)
+        EXPECT_EQ(s.toQString(), QString(reinterpret_cast<const QChar *>(c.units.data()), qsizetype(c.units.size())));
     }
 }
 

@@ -20,6 +20,7 @@ TEST_F(VaultCategoryTest, PackedLayout)
         {QString(), 6, "00000000" "06000000"},
         {QString::fromUtf8("Caf\xc3\xa9"), 2, "01000000" "02000000" "436166c3a900"},
         {QString("ab") + QChar(0) + "cd", 1, "01000000" "01000000" "616200"},
+        {QChar(0xFEFF) + QString("Work"), 4, "01000000" "04000000" "efbbbf576f726b00"},
     };
     for (const auto &c : cases) {
         std::int64_t rowID = 0;

@@ -222,6 +222,37 @@ TEST_F(VaultRecordTest, AllTenTypesRoundTrip)
     EXPECT_EQ(wifi->wirelessKeySSID(), "home");
 }
 
+TEST_F(VaultRecordTest, StringsComeBackExactlyAsStored)
+{
+    const QChar mark(0xFEFF);
+    const QString texts[] = {
+        mark + QString("Bank"),
+        QString(mark),
+        QString(mark) + mark + QString::fromUtf8("caf\xc3\xa9"),
+        QString("a") + mark + "b",
+        QString::fromUtf8("\xef\xbf\xbe\xf0\x9f\x94\x91 end") + mark,
+    };
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        std::int64_t rowID = 0;
+        {
+            auto record = VaultRecord::initNewRecordWithDatabase(&database, VaultRecordTypePassword);
+            record->setTitle(text);
+            record->setNote(text);
+            record->setPasswdPassword(text);
+            ASSERT_TRUE(record->flush());
+            rowID = record->rowID();
+        }
+        VaultRecord loaded(&database, rowID);
+        EXPECT_EQ(loaded.title(), text);
+        EXPECT_EQ(loaded.note(), text);
+        EXPECT_EQ(loaded.passwdPassword(), text);
+        loaded.setDirty(true);
+        ASSERT_TRUE(loaded.flush());
+        EXPECT_EQ(VaultRecord(&database, rowID).title(), text) << "a second save keeps it too";
+    }
+}
+
 TEST_F(VaultRecordTest, SettersOfAnotherTypeAndUnchangedValues)
 {
     auto card = VaultRecord::initNewRecordWithDatabase(&database, VaultRecordTypeCreditCard);
