@@ -20,7 +20,7 @@ endfunction()
 # The libraries that exist in this build, for executables that want all of them.
 function(tl_existing_libraries out)
   set(libs)
-  foreach(lib tl_inspector tl_mainwindow tl_app tl_widgets tl_platform_gui tl_vault tl_platform_core)
+  foreach(lib tl_mainwindow tl_inspector tl_app tl_widgets tl_platform_gui tl_vault tl_platform_core)
     if(TARGET ${lib})
       list(APPEND libs ${lib})
     endif()

@@ -1,6 +1,8 @@
 #include "app/TLAppDelegate.h"
 #include "app/TLSingleInstance.h"
 #include "app/UpdateChecker.h"
+#include "inspector/TLEditRecordController.h"
+#include "mainwindow/TLMainWindowController.h"
 #include "platform/core/L10n.h"
 #include "platform/gui/Alert.h"
 #include "platform/gui/DesktopUrlOpener.h"
@@ -39,7 +41,9 @@ int main(int argc, char *argv[])
 
     QuitCoordinator::install();
     UpdateChecker updater;
-    TLAppDelegate delegate(&updater);
+    // The windows outlive the delegate, which unhooks them from the application controller.
+    TLMainWindowController mainWindowController;
+    TLAppDelegate delegate(mainWindowController, TLEditRecordController::defaultController(), &updater);
     QuitCoordinator::instance().setDelegate(&delegate);
     QObject::connect(&instance, &TLSingleInstance::reopenRequested, &delegate,
                      &TLAppDelegate::reopenRequested);

@@ -6,7 +6,8 @@
 #include "app/TLAppTerminationController.h"
 #include "app/TLChangePasswordController.h"
 #include "app/TLChangePasswordSheetController.h"
-#include "app/TLEditRecordController.h"
+#include "app/TLEditRecordControllerInterface.h"
+#include "app/TLMainWindowControllerInterface.h"
 #include "vault/TLPlainPassword.h"
 #include "app/TLPreferencesSheetController.h"
 #include "platform/core/Clock.h"
@@ -31,13 +32,13 @@ TLAppController::TLAppController()
 
 TLAppController::~TLAppController() = default;
 
-void TLAppController::setMainWindowController(TLMainWindowController *controller)
+void TLAppController::setMainWindowController(TLMainWindowControllerInterface *controller)
 {
     _mainWindowController = controller;
     _prefsSheetController->setParent(controller ? controller->window() : nullptr);
-    QPointer<TLMainWindowController> main(controller);
-    TLWindowController::setMainWindowLocator(
-        [main]() -> QWidget * { return main ? main->window() : nullptr; });
+    TLWindowController::setMainWindowLocator([this]() -> QWidget * {
+        return _mainWindowController ? _mainWindowController->window() : nullptr;
+    });
 }
 
 void TLAppController::quit() { QuitCoordinator::instance().requestQuit(); }
@@ -165,9 +166,7 @@ void TLAppController::lockVault()
     if (!database->isDatabaseOpen())
         return;
     stopAutolockTimer();
-    TLEditRecordController &inspector = TLEditRecordController::defaultController();
-    inspector.saveRecord();
-    inspector.hideHUDWindow();
+    saveAndHideInspector();
     if (_mainWindowController)
         _mainWindowController->hideWindow();
     database->closeDatabase();
@@ -175,6 +174,14 @@ void TLAppController::lockVault()
         _mainWindowController->loadContentsFromDatabase();
     emit lockStateChanged();
     openEnterPasswordWindow();
+}
+
+void TLAppController::saveAndHideInspector()
+{
+    if (!_editRecordController)
+        return;
+    _editRecordController->saveRecord();
+    _editRecordController->hideHUDWindow();
 }
 
 void TLAppController::appWasReopened()
@@ -290,9 +297,7 @@ void TLAppController::changePasswordSheetDidClose(TLChangePasswordSheetControlle
         return;
     // The item the inspector shows is saved and the inspector hidden while the vault is
     // still open, as a lock does; the main window brings it back after the change.
-    TLEditRecordController &inspector = TLEditRecordController::defaultController();
-    inspector.saveRecord();
-    inspector.hideHUDWindow();
+    saveAndHideInspector();
     const QString path = VaultDatabase::pathForDatabaseFile();
     VaultDatabase::getInstance()->closeDatabase();
     _changePasswordController = std::make_shared<TLChangePasswordController>();
@@ -378,4 +383,13 @@ void TLAppController::reportFailedPasswordChange(int result, QWidget *window)
         result);
     alert.buttons = {L10n::localized(QStringLiteral("OK"))};
     Alerts::beginSheet(alert, window, [](int) {});
+}
+
+// --- The inspector's reports ---
+
+void TLAppController::editRecordPrintItemWithRowID(qint64)
+{
+    // The main window prints the list's selection, which holds the inspector's item.
+    if (_mainWindowController)
+        _mainWindowController->print();
 }

@@ -4,8 +4,8 @@
 #include "app/TLChangePasswordProgressWindowController.h"
 #include "app/TLChangePasswordSheetController.h"
 #include "app/TLChangePasswordSheetDelegate.h"
+#include "app/TLEditRecordDelegate.h"
 #include "app/TLEnterPasswordWindowController.h"
-#include "app/TLMainWindowController.h"
 #include "app/TLPreferencesSheetDelegate.h"
 #include "app/TLVaultLockoutWindowController.h"
 #include "platform/core/Singleton.h"
@@ -19,6 +19,8 @@
 class Timer;
 class TLAppControllerDelegate;
 class TLChangePasswordController;
+class TLEditRecordControllerInterface;
+class TLMainWindowControllerInterface;
 class TLPreferencesSheetController;
 
 // The application controller: it owns the vault's lock state. It unlocks the vault through
@@ -34,7 +36,8 @@ class TLAppController : public QObject,
                         public TLPreferencesSheetDelegate,
                         public TLChangePasswordSheetDelegate,
                         public TLChangePasswordControllerDelegate,
-                        public TLChangePasswordProgressWindowDelegate
+                        public TLChangePasswordProgressWindowDelegate,
+                        public TLEditRecordDelegate
 {
     Q_OBJECT
     friend Singleton<TLAppController>;
@@ -46,10 +49,13 @@ public:
 
     TLAppControllerDelegate *delegate() const { return _delegate; }
     void setDelegate(TLAppControllerDelegate *delegate) { _delegate = delegate; }
-    TLMainWindowController *mainWindowController() const { return _mainWindowController.data(); }
-    // Also attaches the Preferences sheet to the main window, and centres the password
-    // windows on its screen.
-    void setMainWindowController(TLMainWindowController *controller);
+    TLMainWindowControllerInterface *mainWindowController() const { return _mainWindowController; }
+    // Not owned. Also attaches the Preferences sheet to the main window, and centres the
+    // password windows on its screen.
+    void setMainWindowController(TLMainWindowControllerInterface *controller);
+    // The item inspector; not owned.
+    TLEditRecordControllerInterface *editRecordController() const { return _editRecordController; }
+    void setEditRecordController(TLEditRecordControllerInterface *controller) { _editRecordController = controller; }
 
     // --- Lock state ---
     TLEnterPasswordWindowController &enterPasswordWindowController() { return *_enterPasswordWindowController; }
@@ -124,24 +130,36 @@ public:
     void changePasswordProgressWindow(TLChangePasswordProgressWindowController &window,
                                       int buttonClicked) override;
 
+    // --- The inspector's reports ---
+    void editRecordItemSavedWithRowID(qint64, bool) override {}
+    void editRecordItemCategoryDidChangeToRowID(qint64) override {}
+    void editRecordDeleteItemWithRowID(qint64) override {}
+    void editRecordPrintItemWithRowID(qint64 rowID) override;
+    void editRecordWindowVisibilityDidChange(bool) override { emit inspectorVisibilityChanged(); }
+
 signals:
     // The modal-mode notifications: the counter left 0, and came back to 0.
     void didEnterModalMode();
     void didLeaveModalMode();
     // The vault was opened or closed, or a master-password change began or ended.
     void lockStateChanged();
+    // The inspector's window was shown or hidden.
+    void inspectorVisibilityChanged();
 
 private:
     TLAppController();
     ~TLAppController() override;
 
     void autolockTimerFired();
+    // Before the vault closes: the inspector writes its item back and goes.
+    void saveAndHideInspector();
     void quit();
     void reportFailedPasswordChange(int result, QWidget *window);
 
     TLAppControllerDelegate *_delegate = nullptr;
     bool _firstTimeForUnlock = true;
-    QPointer<TLMainWindowController> _mainWindowController;
+    TLMainWindowControllerInterface *_mainWindowController = nullptr;
+    TLEditRecordControllerInterface *_editRecordController = nullptr;
     std::unique_ptr<TLEnterPasswordWindowController> _enterPasswordWindowController;
     std::unique_ptr<TLPreferencesSheetController> _prefsSheetController;
     std::unique_ptr<Timer> _autolockTimer;

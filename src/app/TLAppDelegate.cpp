@@ -3,8 +3,8 @@
 #include "app/BHProblemHelper.h"
 #include "app/TLAppController.h"
 #include "app/TLAppPrefs.h"
-#include "app/TLEditRecordController.h"
-#include "app/TLMainWindowController.h"
+#include "app/TLEditRecordControllerInterface.h"
+#include "app/TLMainWindowControllerInterface.h"
 #include "app/TLMakerPages.h"
 #include "vault/TLPlainPassword.h"
 #include "app/TLPreloadedObjects.h"
@@ -22,21 +22,27 @@
 #include <QMenuBar>
 #include <QWindow>
 
-TLAppDelegate::TLAppDelegate(UpdateChecker *updater) : _updater(updater) {}
+TLAppDelegate::TLAppDelegate(TLMainWindowControllerInterface &mainWindowController,
+                             TLEditRecordControllerInterface &editRecordController, UpdateChecker *updater)
+    : _updater(updater), _mainWindowController(mainWindowController), _editRecordController(editRecordController)
+{
+}
 
 TLAppDelegate::~TLAppDelegate()
 {
-    TLEditRecordController &inspector = TLEditRecordController::defaultController();
-    if (inspector.delegate() == &TLAppController::getInstance())
-        inspector.setDelegate(nullptr);
     TLAppController &app = TLAppController::getInstance();
+    if (_editRecordController.delegate() == &app)
+        _editRecordController.setDelegate(nullptr);
     if (app.delegate() == this) {
         app.setMainWindowController(nullptr);
+        app.setEditRecordController(nullptr);
         app.setDelegate(nullptr);
     }
     if (_setPasswordWindowController)
         delete _setPasswordWindowController.data();
-    _mainWindowController.reset();
+    if (_menuBar && _mainWindowController.window() == _menuBar->parentWidget())
+        _mainWindowController.setMenuBar(nullptr);
+    delete _menuBar.data();
 }
 
 void TLAppDelegate::quit() { QuitCoordinator::instance().requestQuit(); }
@@ -46,14 +52,14 @@ void TLAppDelegate::quit() { QuitCoordinator::instance().requestQuit(); }
 void TLAppDelegate::awakeFromNib()
 {
     TLPreloadedObjects::getInstance().loadObjects();
-    _mainWindowController = std::make_unique<TLMainWindowController>();
     TLAppController &app = TLAppController::getInstance();
     app.setDelegate(this);
-    app.setMainWindowController(_mainWindowController.get());
-    TLEditRecordController::defaultController().setDelegate(&app);
+    app.setMainWindowController(&_mainWindowController);
+    app.setEditRecordController(&_editRecordController);
+    _editRecordController.setDelegate(&app);
 
     buildMainMenu();
-    _mainWindowController->setMenuBar(_menuBar);
+    _mainWindowController.setMenuBar(_menuBar);
     // The menu lives in the main window, which is hidden while the vault is locked. Quit's
     // shortcut goes along to whichever window becomes active (password, lock-out, sheets).
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
@@ -65,8 +71,7 @@ void TLAppDelegate::awakeFromNib()
     connect(&app, &TLAppController::didEnterModalMode, this, &TLAppDelegate::validateMenuItems);
     connect(&app, &TLAppController::didLeaveModalMode, this, &TLAppDelegate::validateMenuItems);
     connect(&app, &TLAppController::lockStateChanged, this, &TLAppDelegate::validateMenuItems);
-    connect(&TLEditRecordController::defaultController(), &TLEditRecordController::visibilityChanged,
-            this, &TLAppDelegate::validateMenuItems);
+    connect(&app, &TLAppController::inspectorVisibilityChanged, this, &TLAppDelegate::validateMenuItems);
     validateMenuItems();
 }
 
@@ -150,12 +155,12 @@ void TLAppDelegate::appControllerDidUnlock(TLAppController &, bool firstTime)
 void TLAppDelegate::showMainWindowAndCheckForUpdates(bool firstTime)
 {
     TLAppPrefs &prefs = TLAppPrefs::defaultPrefs();
-    _mainWindowController->loadContentsFromDatabase();
-    _mainWindowController->showWindow();
+    _mainWindowController.loadContentsFromDatabase();
+    _mainWindowController.showWindow();
     if (firstTime && prefs.notifyOnNewVersion() && _updater)
         _updater->checkForUpdatesInBackground();
     if (!prefs.isTimeMachineNoticeAlreadyDisplayed()) {
-        _mainWindowController->openTimeMachineNoticeSheet();
+        _mainWindowController.openTimeMachineNoticeSheet();
         prefs.setTimeMachineNoticeAlreadyDisplayed(true);
     }
 }
@@ -261,7 +266,7 @@ void TLAppDelegate::validateMenuItems()
         action(which)->setEnabled(commandsAllowed);
 
     QAction *inspector = action(MenuAction::ShowHideItemInspector);
-    inspector->setText(L10n::localized(TLEditRecordController::defaultController().isWindowVisible()
+    inspector->setText(L10n::localized(_editRecordController.isWindowVisible()
                                            ? QStringLiteral("Hide Item Inspector")
                                            : QStringLiteral("Show Item Inspector")));
     inspector->setEnabled(open);

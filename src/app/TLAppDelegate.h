@@ -14,7 +14,8 @@
 
 class QAction;
 class QMenu;
-class TLMainWindowController;
+class TLEditRecordControllerInterface;
+class TLMainWindowControllerInterface;
 class UpdateChecker;
 
 // The application delegate: it wires the process-wide controllers together, decides at
@@ -45,13 +46,15 @@ public:
         VisitForum,
     };
 
-    // `updater` is not owned; without one no update check runs.
-    explicit TLAppDelegate(UpdateChecker *updater = nullptr);
+    // None is owned. The main window and the inspector are the ones the program made; without
+    // an updater no update check runs.
+    TLAppDelegate(TLMainWindowControllerInterface &mainWindowController,
+                  TLEditRecordControllerInterface &editRecordController, UpdateChecker *updater = nullptr);
     ~TLAppDelegate() override;
 
-    // The wiring, before any window exists: preloaded images, the main window controller,
-    // this object as the application controller's delegate, the main window controller
-    // handed to it, the application controller as the inspector's delegate; the main menu.
+    // The wiring, before any window exists: preloaded images, this object as the application
+    // controller's delegate, the main window and the inspector handed to it, the application
+    // controller as the inspector's delegate; the main menu.
     void awakeFromNib();
     void applicationDidFinishLaunching() { startApplication(); }
     // Moves a first-version vault into place and opens exactly one window.
@@ -74,7 +77,7 @@ public:
     void appControllerDidUnlock(TLAppController &controller, bool firstTime) override;
     void showMainWindowAndCheckForUpdates(bool firstTime);
 
-    TLMainWindowController *mainWindowController() const { return _mainWindowController.get(); }
+    TLMainWindowControllerInterface *mainWindowController() const { return &_mainWindowController; }
     TLSetPasswordWindowController *setPasswordWindowController() const { return _setPasswordWindowController.data(); }
     QMenuBar *menuBar() const { return _menuBar.data(); }
     QAction *action(MenuAction which) const;
@@ -87,7 +90,8 @@ private:
     void quit();
 
     UpdateChecker *_updater = nullptr;
-    std::unique_ptr<TLMainWindowController> _mainWindowController;
+    TLMainWindowControllerInterface &_mainWindowController;
+    TLEditRecordControllerInterface &_editRecordController;
     QPointer<TLSetPasswordWindowController> _setPasswordWindowController;
     QPointer<QMenuBar> _menuBar;
     QHash<int, QAction *> _actions;

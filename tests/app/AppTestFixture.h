@@ -6,10 +6,9 @@
 
 #include "app/TLAppController.h"
 #include "app/TLAppControllerDelegate.h"
-#include "app/TLMainWindowController.h"
 #include "app/TLAppPrefs.h"
 #include "app/TLAppTerminationController.h"
-#include "app/TLEditRecordController.h"
+#include "FakeWindows.h"
 #include "platform/core/Clock.h"
 #include "platform/gui/Alert.h"
 #include "platform/gui/QuitCoordinator.h"
@@ -39,13 +38,14 @@ public:
 class UnlockDelegate final : public TLAppControllerDelegate
 {
 public:
-    TLMainWindowController main;
+    FakeMainWindowController main;
     QList<bool> unlocks;
 
     void install()
     {
         TLAppController::getInstance().setDelegate(this);
         TLAppController::getInstance().setMainWindowController(&main);
+        TLAppController::getInstance().setEditRecordController(&fakeInspector());
     }
     void appControllerDidUnlock(TLAppController &, bool firstTime) override
     {
@@ -94,7 +94,7 @@ struct AppTestWorld
             lockout->stopUpdateTimer(); // its timer belongs to this world's clock
             lockout->hideWindow();
         }
-        TLEditRecordController::defaultController().hideHUDWindow();
+        fakeInspector().hideHUDWindow();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QuitCoordinator::setInstance(previousCoordinator);
         Clock::setCurrent(previousClock);

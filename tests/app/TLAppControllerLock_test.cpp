@@ -1,7 +1,6 @@
 #include "AppTestFixture.h"
 
 #include "app/TLAppControllerDelegate.h"
-#include "app/TLMainWindowController.h"
 #include "app/TLPreferencesSheetController.h"
 #include "app/TLVaultLockoutWindowController.h"
 
@@ -23,7 +22,7 @@ class TLAppControllerLockTest : public QObject
 
     TLAppController &app = TLAppController::getInstance();
     UnlockDelegate delegate;
-    TLMainWindowController &main = delegate.main;
+    FakeMainWindowController &main = delegate.main;
     std::unique_ptr<AppTestWorld> world;
 
     QWidget *enterPasswordWindow() { return app.enterPasswordWindowController().window(); }
@@ -214,25 +213,24 @@ private slots:
     {
         TLAppPrefs::defaultPrefs().setAutolockTimeoutInMinutes(3);
         unlock();
-        TLEditRecordController::defaultController().showHUDWindow();
+        fakeInspector().showHUDWindow();
         QStringList steps;
-        auto saved = connect(&TLEditRecordController::defaultController(),
-                             &TLEditRecordController::recordSaveRequested, this, [&] {
-                                 steps << QString("save open=%1 inspector=%2 main=%3")
-                                              .arg(vaultOpen())
-                                              .arg(TLEditRecordController::defaultController().isWindowVisible())
-                                              .arg(main.window()->isVisible());
-                             });
-        auto hidden = connect(&TLEditRecordController::defaultController(),
-                              &TLEditRecordController::visibilityChanged, this, [&](bool visible) {
-                                  steps << QString("inspector %1 open=%2").arg(visible).arg(vaultOpen());
-                              });
+        FakeEditRecordController &inspector = fakeInspector();
+        inspector.onSave = [&] {
+            steps << QString("save open=%1 inspector=%2 main=%3")
+                         .arg(vaultOpen())
+                         .arg(inspector.isWindowVisible())
+                         .arg(main.window()->isVisible());
+        };
+        inspector.onVisibilityChange = [&](bool visible) {
+            steps << QString("inspector %1 open=%2").arg(visible).arg(vaultOpen());
+        };
         world->clock.advance(179);
         QVERIFY(vaultOpen());
         QVERIFY(steps.isEmpty());
         world->clock.advance(1);
-        disconnect(saved);
-        disconnect(hidden);
+        inspector.onSave = nullptr;
+        inspector.onVisibilityChange = nullptr;
         QCOMPARE(steps, (QStringList{"save open=1 inspector=1 main=1", "inspector 0 open=1"}));
         QVERIFY(!vaultOpen());
         QVERIFY(!app.isAutolockTimerArmed());

@@ -1,7 +1,6 @@
 #include "AppTestFixture.h"
 
 #include "app/TLAppDelegate.h"
-#include "app/TLMainWindowController.h"
 #include "app/TLPreferencesSheetController.h"
 #include "app/TLVaultLockoutWindowController.h"
 #include "app/UpdateChecker.h"
@@ -68,6 +67,7 @@ class TLAppDelegateTest : public QObject
 
     TLAppController &app = TLAppController::getInstance();
     std::unique_ptr<AppTestWorld> world;
+    FakeMainWindowController mainWindowController;
     std::unique_ptr<TLAppDelegate> delegate;
     CountingUpdateChecker updater;
 
@@ -81,7 +81,7 @@ class TLAppDelegateTest : public QObject
     }
     void start()
     {
-        delegate = std::make_unique<TLAppDelegate>(&updater);
+        delegate = std::make_unique<TLAppDelegate>(mainWindowController, fakeInspector(), &updater);
         delegate->awakeFromNib();
         delegate->applicationDidFinishLaunching();
     }
@@ -96,22 +96,23 @@ private slots:
     void cleanup()
     {
         delegate.reset();
+        mainWindowController.hideWindow();
         world.reset();
     }
 
     void theWiring()
     {
-        delegate = std::make_unique<TLAppDelegate>(&updater);
+        delegate = std::make_unique<TLAppDelegate>(mainWindowController, fakeInspector(), &updater);
         delegate->awakeFromNib();
         QCOMPARE(app.delegate(), delegate.get());
         QCOMPARE(app.mainWindowController(), delegate->mainWindowController());
-        QCOMPARE(TLEditRecordController::defaultController().delegate(), &app);
+        QCOMPARE(fakeInspector().delegate(), static_cast<TLEditRecordDelegate *>(&app));
         QCOMPARE(app.preferencesSheetController().parent(), mainWindow());
         QCOMPARE(mainWindow()->windowTitle(), QString("Tessaloom"));
         QCOMPARE(visibleWindows(), QStringList()); // nothing shows before start-up
         delegate.reset();
         QCOMPARE(app.delegate(), nullptr);
-        QCOMPARE(TLEditRecordController::defaultController().delegate(), nullptr);
+        QCOMPARE(fakeInspector().delegate(), static_cast<TLEditRecordDelegate *>(nullptr));
     }
 
     void firstRunCreatesTheVault()
@@ -345,7 +346,7 @@ private slots:
         for (A which : {A::About, A::CustomerSupport, A::SendFeedback, A::VisitWebsite, A::VisitForum})
             QVERIFY(action(which)->isEnabled());
         if (state == "unlocked") {
-            TLEditRecordController::defaultController().showHUDWindow();
+            fakeInspector().showHUDWindow();
             QCOMPARE(action(A::ShowHideItemInspector)->text(), QString("Hide Item Inspector"));
         }
         if (state == "modal") {

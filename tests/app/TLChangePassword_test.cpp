@@ -5,7 +5,6 @@
 #include "app/TLChangePasswordControllerDelegate.h"
 #include "app/TLChangePasswordProgressWindowController.h"
 #include "app/TLChangePasswordSheetController.h"
-#include "app/TLMainWindowController.h"
 #include "app/TLPreferencesSheetController.h"
 #include "app/TLSheetWindow.h"
 
@@ -96,7 +95,7 @@ class TLChangePasswordTest : public QObject
 
     TLAppController &app = TLAppController::getInstance();
     UnlockDelegate delegate;
-    TLMainWindowController &main = delegate.main;
+    FakeMainWindowController &main = delegate.main;
     std::unique_ptr<AppTestWorld> world;
     std::unique_ptr<SteppedOperation> operation;
 
@@ -249,16 +248,14 @@ private slots:
     void aCompletedChangeReopensWithTheNewPassword()
     {
         operation->reports = {0.0f, 37.9f, 80.0f};
-        TLEditRecordController::defaultController().showHUDWindow();
+        fakeInspector().showHUDWindow();
         QStringList saves;
-        auto saved = connect(&TLEditRecordController::defaultController(),
-                             &TLEditRecordController::recordSaveRequested, this,
-                             [&] { saves << QString("open=%1").arg(vaultOpen()); });
+        fakeInspector().onSave = [&] { saves << QString("open=%1").arg(vaultOpen()); };
         startChange(kCurrent, kNew);
-        disconnect(saved);
+        fakeInspector().onSave = nullptr;
         // The inspector saved while the vault was open, and hid, before the change.
         QCOMPARE(saves, QStringList{"open=1"});
-        QVERIFY(!TLEditRecordController::defaultController().isWindowVisible());
+        QVERIFY(!fakeInspector().isWindowVisible());
         QVERIFY(!vaultOpen());
         QVERIFY(app.isChangingPassword());
         QVERIFY(!app.inModalMode());

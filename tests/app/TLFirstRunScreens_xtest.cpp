@@ -7,7 +7,6 @@
 #include "app/TLAppDelegate.h"
 #include "app/TLChangePasswordProgressWindowController.h"
 #include "app/TLChangePasswordSheetController.h"
-#include "app/TLMainWindowController.h"
 #include "app/TLPreferencesSheetController.h"
 #include "app/TLSheetWindow.h"
 #include "app/TLVaultLockoutWindowController.h"
@@ -44,7 +43,8 @@ private slots:
     void theFirstRunFlow()
     {
         AppTestWorld world;
-        TLAppDelegate delegate;
+        FakeMainWindowController mainWindow;
+        TLAppDelegate delegate(mainWindow, fakeInspector());
         delegate.awakeFromNib();
         delegate.applicationDidFinishLaunching();
 

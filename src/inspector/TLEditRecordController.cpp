@@ -1,4 +1,6 @@
-#include "app/TLEditRecordController.h"
+#include "inspector/TLEditRecordController.h"
+
+#include "app/TLEditRecordDelegate.h"
 
 #include <QWidget>
 
@@ -20,7 +22,7 @@ void TLEditRecordController::showHUDWindow()
     if (!_window || _window->isVisible())
         return;
     _window->show();
-    emit visibilityChanged(true);
+    reportVisibility(true);
 }
 
 void TLEditRecordController::hideHUDWindow()
@@ -28,5 +30,19 @@ void TLEditRecordController::hideHUDWindow()
     if (!_window || !_window->isVisible())
         return;
     _window->hide();
-    emit visibilityChanged(false);
+    reportVisibility(false);
+}
+
+void TLEditRecordController::bringFocusToWindow()
+{
+    if (!_window || !_window->isVisible())
+        return;
+    _window->raise();
+    _window->activateWindow();
+}
+
+void TLEditRecordController::reportVisibility(bool visible)
+{
+    if (_delegate)
+        _delegate->editRecordWindowVisibilityDidChange(visible);
 }

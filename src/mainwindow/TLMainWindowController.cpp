@@ -1,4 +1,4 @@
-#include "app/TLMainWindowController.h"
+#include "mainwindow/TLMainWindowController.h"
 
 #include "platform/gui/QuitCoordinator.h"
 
@@ -31,13 +31,13 @@ TLMainWindowController::TLMainWindowController() : _window(new EmptyMainWindow)
     layout->setContentsMargins(0, 0, 0, 0);
 }
 
+TLMainWindowController::~TLMainWindowController() { delete _window.data(); }
+
 void TLMainWindowController::setMenuBar(QMenuBar *menuBar)
 {
     if (_window)
         _window->layout()->setMenuBar(menuBar);
 }
-
-TLMainWindowController::~TLMainWindowController() { delete _window.data(); }
 
 QWidget *TLMainWindowController::window() const { return _window.data(); }
 

@@ -1,0 +1,27 @@
+#pragma once
+
+class TLEditRecordDelegate;
+
+// What the application controller and delegate need of the item inspector. The inspector
+// library implements it; src/main.cpp hands the one inspector to the application delegate,
+// which passes it on to the application controller and makes that controller its delegate.
+// Main thread only.
+class TLEditRecordControllerInterface
+{
+public:
+    virtual ~TLEditRecordControllerInterface() = default;
+
+    // Not owned; null for none.
+    virtual TLEditRecordDelegate *delegate() const = 0;
+    virtual void setDelegate(TLEditRecordDelegate *delegate) = 0;
+
+    virtual bool isWindowVisible() const = 0;
+    virtual void showHUDWindow() = 0;
+    virtual void hideHUDWindow() = 0;
+    // Gives the inspector's first field the keyboard focus, when its window is on screen.
+    virtual void bringFocusToWindow() = 0;
+    // Writes the shown item back when it was edited; true when it wrote.
+    virtual bool saveRecord() = 0;
+    // The categories were added to or removed: the category choice is rebuilt.
+    virtual void categoriesDidChange() = 0;
+};
