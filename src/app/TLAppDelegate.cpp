@@ -1,6 +1,7 @@
 #include "app/TLAppDelegate.h"
 
 #include "app/BHProblemHelper.h"
+#include "app/TLAboutWindowController.h"
 #include "app/TLAppController.h"
 #include "app/TLAppPrefs.h"
 #include "app/TLEditRecordControllerInterface.h"
@@ -215,7 +216,8 @@ void TLAppDelegate::buildMainMenu()
     TLAppController &app = TLAppController::getInstance();
 
     QMenu *appMenu = _menuBar->addMenu(QStringLiteral("Tessaloom"));
-    addAction(appMenu, MenuAction::About, QStringLiteral("About Tessaloom"), {});
+    connect(addAction(appMenu, MenuAction::About, QStringLiteral("About Tessaloom"), {}),
+            &QAction::triggered, this, [] { TLAboutWindowController::defaultController().showWindow(); });
     appMenu->addSeparator();
     connect(addAction(appMenu, MenuAction::Preferences, QStringLiteral("Preferences..."),
                       QKeySequence(Qt::CTRL | Qt::Key_Comma)),

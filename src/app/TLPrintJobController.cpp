@@ -1,0 +1,363 @@
+#include "app/TLPrintJobController.h"
+
+#include "app/TLAppController.h"
+#include "app/TLSafeDepositBoxTexts.h"
+#include "platform/core/L10n.h"
+#include "platform/gui/PrintPanel.h"
+#include "vault/StringExtensions.h"
+#include "vault/VaultDatabase.h"
+#include "vault/VaultRecord.h"
+#include "vault/VaultSQLIterator.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QStringDecoder>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace {
+
+const QString kTemplatePath = QStringLiteral(":/PrintingTemplates/index.html");
+const QString kTemplateFolder = QStringLiteral("qrc:/PrintingTemplates/");
+const QString kItemBegin = QStringLiteral("<!-- ITEM TEMPLATE BEGIN -->");
+const QString kItemEnd = QStringLiteral("<!-- ITEM TEMPLATE END -->");
+const QString kFieldBegin = QStringLiteral("<!-- ITEM FIELD TEMPLATE BEGIN -->");
+const QString kFieldEnd = QStringLiteral("<!-- ITEM FIELD TEMPLATE END -->");
+const QString kNoteBegin = QStringLiteral("<!-- ITEM NOTE SEPARATOR BEGIN -->");
+const QString kNoteEnd = QStringLiteral("<!-- ITEM NOTE SEPARATOR END -->");
+
+// A placeholder and the HTML that stands for it.
+struct Placeholder
+{
+    QString name;
+    QString html;
+};
+using Placeholders = std::vector<Placeholder>;
+
+// Replaces every placeholder of `text` (any case) in one pass: what was put in is never
+// searched again, so a title holding "$itemNote" prints as it is written.
+QString fillPlaceholders(QStringView text, Placeholders placeholders)
+{
+    std::stable_sort(placeholders.begin(), placeholders.end(),
+                     [](const Placeholder &a, const Placeholder &b) {
+                         return a.name.size() > b.name.size();
+                     });
+    QString filled;
+    qsizetype copied = 0;
+    qsizetype at = 0;
+    while ((at = text.indexOf(u'$', at)) >= 0) {
+        const auto match = std::find_if(placeholders.begin(), placeholders.end(),
+                                        [&](const Placeholder &p) {
+                                            return text.sliced(at).startsWith(p.name, Qt::CaseInsensitive);
+                                        });
+        if (match == placeholders.end()) {
+            ++at;
+            continue;
+        }
+        filled += text.sliced(copied, at - copied);
+        filled += match->html;
+        at += match->name.size();
+        copied = at;
+    }
+    filled += text.sliced(copied);
+    return filled;
+}
+
+QString esc(const QString &text) { return StringExtensions::stringByEscapingHTML(text); }
+
+// The expiry line of a card: "<month name> <year> (<MM>-<YY>)".
+QString cardExpiryText(const VaultRecord &record)
+{
+    const std::uint32_t month = record.creditCardExpiryMonth();
+    const std::uint32_t year = record.creditCardExpiryYear();
+    const QString yearText = QString::number(year);
+    const QString shortYear = yearText.size() < 3 ? QStringLiteral("00") : yearText.right(2);
+    return L10n::format(QStringLiteral("%@ %u (%02u-%@)"),
+                        VaultDatabase::localizedNameOfCreditCardExpiryMonth(month), year, month,
+                        shortYear);
+}
+
+QString boxSizeText(const VaultRecord &record)
+{
+    const QString name = record.safeDepositBoxFilename();
+    const QFileInfo container(name.isEmpty() ? QString()
+                                             : VaultDatabase::fullPathToSafeDepositBoxFile(name));
+    const bool present = !name.isEmpty() && container.isFile();
+    return TLSafeDepositBoxTexts::stringFromFileSize(present ? std::uint64_t(container.size()) : 0);
+}
+
+struct PrintedField
+{
+    const char *label;
+    std::function<QString(const VaultRecord &)> value;
+};
+
+template <QString (VaultRecord::*Getter)() const>
+PrintedField field(const char *label)
+{
+    return {label, [](const VaultRecord &r) { return (r.*Getter)(); }};
+}
+
+// The labelled fields printed for each record type, in order.
+std::vector<PrintedField> printedFieldsOfType(std::int32_t recordType)
+{
+    using R = VaultRecord;
+    switch (recordType) {
+    case VaultRecordTypePassword:
+        return {field<&R::passwdUsername>("Username"), field<&R::passwdPassword>("Password"),
+                field<&R::passwdURL>("URL")};
+    case VaultRecordTypeCreditCard:
+        return {{"Type", [](const R &r) {
+                     return VaultDatabase::localizedNameOfCreditCardType(r.creditCardType());
+                 }},
+                field<&R::creditCardNumber>("Number"),
+                {"Expiration", cardExpiryText},
+                field<&R::creditCardMemberSince>("Member Since"),
+                field<&R::creditCardName>("Name"),
+                field<&R::creditCardPIN>("PIN/CID"),
+                field<&R::creditCardCustServicePhoneNumber>("Customer Service Phone #"),
+                field<&R::creditCardCustServiceIntlPhoneNumber>("Customer Service Phone # (Int'l)"),
+                field<&R::creditCardBank>("Bank")};
+    case VaultRecordTypeCallingCard:
+        return {field<&R::callingCardAccessPhoneNumber>("Access Phone #"),
+                field<&R::callingCardPIN>("PIN")};
+    case VaultRecordTypeFrequentFlyer:
+        return {field<&R::freqFlyerProgramName>("Program Name"), field<&R::freqFlyerName>("Name"),
+                field<&R::freqFlyerNumber>("Number"), field<&R::freqFlyerExpiry>("Expiration")};
+    case VaultRecordTypeInsurance:
+        return {field<&R::insurancePolicyNumber>("Policy #"),
+                field<&R::insuranceGroupNumber>("Group #"), field<&R::insuranceInsured>("Insured"),
+                field<&R::insurancePhoneNumber>("Phone #"),
+                field<&R::insuranceExpiry>("Expiration")};
+    case VaultRecordTypeBankAccount:
+        return {field<&R::bankAcctNumber>("Account #"), field<&R::bankAcctPIN>("Account PIN"),
+                field<&R::bankAcctName>("Name of Account Holder"),
+                field<&R::bankAcctBranch>("Branch"),
+                field<&R::bankAcctPhoneNumber>("Branch Phone #")};
+    case VaultRecordTypeSafeDepositBox:
+        return {{"Created", [](const R &r) {
+                     return TLSafeDepositBoxTexts::stringFromRecordDate(r.creationDate());
+                 }},
+                {"Last Modified", [](const R &r) {
+                     return TLSafeDepositBoxTexts::stringFromRecordDate(r.modifiedDate());
+                 }},
+                {"Size (Compressed)", boxSizeText}};
+    case VaultRecordTypeSerialNumber:
+        return {field<&R::serialNumProductName>("Product Name"),
+                field<&R::serialNumOwnerName>("Owner Name"),
+                field<&R::serialNumEmail>("E-mail Address"),
+                field<&R::serialNumOrganization>("Organization"),
+                field<&R::serialNumSerial>("Serial Number")};
+    case VaultRecordTypeWirelessKey:
+        return {field<&R::wirelessKeySecurity>("Security"), field<&R::wirelessKeySSID>("SSID"),
+                field<&R::wirelessKeyKey>("Key")};
+    default:
+        return {};
+    }
+}
+
+// The placeholders of the whole page: the category label and the category's name.
+Placeholders categoryPlaceholders(VaultCategorySelector category)
+{
+    return {
+        {QStringLiteral("$categoryLabel"), esc(L10n::localized(QStringLiteral("Category:")))},
+        {QStringLiteral("$categoryName"),
+         esc(VaultDatabase::getInstance()->localizedNameOfCategory(category))},
+    };
+}
+
+// A block of `text` between two delimiters that an item fills in its own way.
+struct InnerBlock
+{
+    enum Kind { Fields, Note };
+    Kind kind;
+    StringExtensions::Range range;
+};
+
+// The field block and the note block of an item block, in text order; a block that
+// overlaps the one before it is left as plain text.
+std::vector<InnerBlock> innerBlocksOf(const QString &itemBlock)
+{
+    std::vector<InnerBlock> blocks;
+    if (auto fields = StringExtensions::rangeOfStringInside(itemBlock, kFieldBegin, kFieldEnd))
+        blocks.push_back({InnerBlock::Fields, *fields});
+    if (auto note = StringExtensions::rangeOfStringInside(itemBlock, kNoteBegin, kNoteEnd))
+        blocks.push_back({InnerBlock::Note, *note});
+    std::sort(blocks.begin(), blocks.end(), [](const InnerBlock &a, const InnerBlock &b) {
+        return a.range.location < b.range.location;
+    });
+    if (blocks.size() == 2
+        && blocks[1].range.location < blocks[0].range.location + blocks[0].range.length)
+        blocks.pop_back();
+    return blocks;
+}
+
+} // namespace
+
+TLPrintJobController::TLPrintJobController() = default;
+
+TLPrintJobController::~TLPrintJobController()
+{
+    // A panel still open leaves modal mode with its job.
+    if (_panelOpen)
+        TLAppController::getInstance().leaveModalMode();
+}
+
+QPrinter &TLPrintJobController::sharedPrinter()
+{
+    // Made once and kept for the run, like the rest of the program's shared services.
+    static QPrinter *printer = new QPrinter(QPrinter::HighResolution);
+    return *printer;
+}
+
+VaultRecordArray TLPrintJobController::recordsToPrint() const
+{
+    switch (_mode) {
+    case PrintCategory: {
+        std::string condition;
+        if (!(_categoryDesc.flags & VaultCategoryFlagAll)) {
+            const long long rowID =
+                (_categoryDesc.flags & VaultCategoryFlagUnfiled) ? 0 : _categoryDesc.rowID;
+            condition = "WHERE category_id='" + std::to_string(rowID) + "'";
+        }
+        return VaultRecordArray::vaultRecordArrayWithSQLIterator(
+            VaultSQLIterator::iteratorWithQueryForDatabase(VaultDatabase::getInstance(), "record",
+                                                           condition));
+    }
+    case PrintRecordArray:
+        return _recordArray;
+    default:
+        return {};
+    }
+}
+
+QString TLPrintJobController::filledItem(const QString &itemBlock, std::int64_t rowID) const
+{
+    const VaultRecord record(VaultDatabase::getInstance(), rowID);
+    Placeholders itemValues = categoryPlaceholders(_categoryDesc);
+    itemValues.push_back({QStringLiteral("$itemType"),
+                          esc(VaultDatabase::localizedNameOfRecordType(record.recordType()))});
+    itemValues.push_back({QStringLiteral("$itemTitle"), esc(record.title())});
+    itemValues.push_back({QStringLiteral("$itemNote"),
+                          StringExtensions::stringByConvertingNl2Br(esc(record.note()))});
+
+    const std::vector<InnerBlock> blocks = innerBlocksOf(itemBlock);
+    QString fieldLines;
+    for (const InnerBlock &block : blocks) {
+        if (block.kind != InnerBlock::Fields)
+            continue;
+        const QStringView fieldLine = QStringView(itemBlock).sliced(block.range.location,
+                                                                    block.range.length);
+        for (const PrintedField &printed : printedFieldsOfType(record.recordType())) {
+            const QString value = printed.value(record);
+            if (value.isEmpty())
+                continue;
+            Placeholders lineValues = itemValues;
+            lineValues.push_back({QStringLiteral("$itemFieldName"),
+                                  esc(L10n::format(QStringLiteral("%@:"),
+                                                   L10n::localized(QString::fromUtf8(printed.label))))});
+            lineValues.push_back({QStringLiteral("$itemFieldValue"), esc(value)});
+            fieldLines += fillPlaceholders(fieldLine, std::move(lineValues));
+        }
+    }
+    itemValues.push_back({QStringLiteral("$itemFields"), fieldLines});
+
+    QString filled;
+    qsizetype at = 0;
+    for (const InnerBlock &block : blocks) {
+        filled += fillPlaceholders(QStringView(itemBlock).sliced(at, block.range.location - at),
+                                   itemValues);
+        if (block.kind == InnerBlock::Fields)
+            filled += fieldLines;
+        else if (!record.note().isEmpty())
+            filled += fillPlaceholders(
+                QStringView(itemBlock).sliced(block.range.location, block.range.length), itemValues);
+        at = block.range.location + block.range.length;
+    }
+    filled += fillPlaceholders(QStringView(itemBlock).sliced(at), itemValues);
+    return filled;
+}
+
+bool TLPrintJobController::generateIndexContentForTemplateString(const QString &templateText,
+                                                                 QString *result)
+{
+    if (result)
+        result->clear();
+    if (!result || templateText.isEmpty())
+        return false;
+    const auto itemRange = StringExtensions::rangeOfStringInside(templateText, kItemBegin, kItemEnd);
+    if (!itemRange)
+        return false;
+    const QString itemBlock = templateText.sliced(itemRange->location, itemRange->length);
+
+    VaultRecordArray records = recordsToPrint();
+    records.sortWithMethod(VaultRecordArraySortByTitle);
+    QString items;
+    for (std::uint32_t i = 0; i < records.count(); ++i)
+        items += filledItem(itemBlock, records.rowIDOfRecordAtIndex(i));
+
+    const Placeholders categoryValues = categoryPlaceholders(_categoryDesc);
+    const QStringView page(templateText);
+    *result = fillPlaceholders(page.first(itemRange->location), categoryValues) + items
+        + fillPlaceholders(page.sliced(itemRange->location + itemRange->length), categoryValues);
+    return true;
+}
+
+bool TLPrintJobController::generatePrintedPages()
+{
+    QFile file(kTemplatePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    QStringDecoder decoder = QStringDecoder::decoderForHtml(bytes);
+    const QString templateText = decoder.isValid() ? QString(decoder(bytes)) : QString::fromUtf8(bytes);
+
+    QString html;
+    try {
+        if (!generateIndexContentForTemplateString(templateText, &html))
+            return false;
+    } catch (const std::exception &) {
+        return false; // an item that cannot be read: no page
+    }
+    _document = std::make_unique<QTextDocument>();
+    _document->setBaseUrl(QUrl(kTemplateFolder));
+    _document->setHtml(html);
+    return true;
+}
+
+bool TLPrintJobController::printWithMainWindow(QWidget *window)
+{
+    if (!window || !generatePrintedPages())
+        return false;
+    QPrinter &printer = sharedPrinter();
+    printer.setPageMargins(QMarginsF(0, 20, 0, 30), QPageLayout::Point);
+    _panelOpen = true;
+    TLAppController::getInstance().enterModalMode();
+    QPointer<TLPrintJobController> self(this);
+    PrintPanels::presenter().beginSheet(printer, window, [self](bool accepted) {
+        if (self)
+            self->printPanelDidEnd(accepted);
+    });
+    return true;
+}
+
+void TLPrintJobController::printPanelDidEnd(bool accepted)
+{
+    bool printed = false;
+    if (accepted && _document) {
+        QPrinter &printer = sharedPrinter();
+        _document->print(&printer);
+        printed = printer.printerState() != QPrinter::Error;
+    }
+    if (_panelOpen) {
+        _panelOpen = false;
+        TLAppController::getInstance().leaveModalMode();
+    }
+    if (_delegate)
+        _delegate->printJobDidRun(*this, printed);
+}

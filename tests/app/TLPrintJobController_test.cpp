@@ -1,0 +1,404 @@
+// Printing: the template filled from a real vault, and a whole job printed to PDF.
+
+#include "app/TLAppController.h"
+#include "app/TLPrintJobController.h"
+#include "app/TLSafeDepositBoxTexts.h"
+#include "platform/gui/PrintPanel.h"
+#include "support/QtTestMain.h"
+#include "vault/VaultCategory.h"
+#include "vault/VaultDatabase.h"
+#include "vault/VaultRecord.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextDocument>
+
+namespace {
+
+const QString kPassword = QStringLiteral("print-test password");
+
+// A template with every placeholder, small enough to read the filled text.
+const QString kTemplate = QStringLiteral(
+    "<h1>$categoryLabel $categoryName</h1>"
+    "<!-- ITEM TEMPLATE BEGIN -->[$itemType|$ITEMTITLE|"
+    "<!-- ITEM FIELD TEMPLATE BEGIN -->{$itemFieldName=$itemFieldValue}<!-- ITEM FIELD TEMPLATE END -->"
+    "|<!-- ITEM NOTE SEPARATOR BEGIN -->note:$itemNote<!-- ITEM NOTE SEPARATOR END -->]"
+    "<!-- ITEM TEMPLATE END --><p>end</p>");
+
+// Answers the print panel at once: prints to `pdfPath`, or cancels.
+class ScriptedPrintPanel final : public PrintPanelPresenter
+{
+public:
+    QString pdfPath;
+    bool accept = true;
+    int modalCounterWhileOpen = -1;
+    PrintPanelPresenter *previous;
+
+    ScriptedPrintPanel() : previous(PrintPanels::setPresenter(this)) {}
+    ~ScriptedPrintPanel() override { PrintPanels::setPresenter(previous); }
+
+    void beginSheet(QPrinter &printer, QWidget *, std::function<void(bool)> didEnd) override
+    {
+        modalCounterWhileOpen = TLAppController::getInstance().modalModeCounter();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdfPath);
+        didEnd(accept);
+    }
+};
+
+class RecordingDelegate final : public TLPrintJobControllerDelegate
+{
+public:
+    QList<bool> runs;
+    void printJobDidRun(TLPrintJobController &, bool success) override { runs << success; }
+};
+
+std::int64_t addRecord(std::int32_t type, const QString &title, std::int64_t category,
+                       const std::function<void(VaultRecord &)> &fill = {})
+{
+    auto record = VaultRecord::initNewRecordWithDatabase(VaultDatabase::getInstance(), type);
+    record->setTitle(title);
+    record->setCategoryRowID(category);
+    if (fill)
+        fill(*record);
+    record->flush();
+    return record->rowID();
+}
+
+std::int64_t addCategory(const QString &name)
+{
+    auto category = VaultCategory::initNewCategoryWithDatabase(VaultDatabase::getInstance());
+    category->setName(name);
+    category->flush();
+    return category->rowID();
+}
+
+QString filled(TLPrintJobController &job, const QString &templateText = kTemplate)
+{
+    QString result;
+    if (!job.generateIndexContentForTemplateString(templateText, &result))
+        return QStringLiteral("<failed>");
+    return result;
+}
+
+} // namespace
+
+class TLPrintJobControllerTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        VaultDatabase *database = VaultDatabase::getInstance();
+        database->closeDatabase();
+        QDir(VaultDatabase::pathForDatabase()).removeRecursively();
+        VaultDatabase::createDirectoryForDatabaseIfNotExist();
+        QCOMPARE(database->openDatabase(VaultDatabase::pathForDatabaseFile(), kPassword,
+                                        VaultDatabase::OpenMode::CreateIfMissing),
+                 0);
+    }
+    void cleanup() { VaultDatabase::getInstance()->closeDatabase(); }
+
+    void theCategoryOnShowPicksTheItems_data()
+    {
+        QTest::addColumn<int>("which"); // 0 All, 1 Unfiled, 2 the user category
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("all") << 0 << "Category: All" << QStringList{"Alpha", "Bravo", "Charlie"};
+        QTest::newRow("unfiled") << 1 << "Category: Unfiled" << QStringList{"Bravo"};
+        QTest::newRow("user category") << 2 << "Category: Travel" << QStringList{"Alpha", "Charlie"};
+    }
+    void theCategoryOnShowPicksTheItems()
+    {
+        QFETCH(int, which);
+        QFETCH(QString, header);
+        QFETCH(QStringList, titles);
+        const std::int64_t travel = addCategory(QStringLiteral("Travel"));
+        addRecord(VaultRecordTypeSecureNote, QStringLiteral("Charlie"), travel);
+        addRecord(VaultRecordTypeSecureNote, QStringLiteral("Bravo"), 0);
+        addRecord(VaultRecordTypeSecureNote, QStringLiteral("Alpha"), travel);
+
+        TLPrintJobController job;
+        const VaultCategorySelector selectors[] = {
+            {VaultCategoryFlagAll, 0}, {VaultCategoryFlagUnfiled, 0}, {VaultCategoryClassUser, travel}};
+        job.setCategoryDesc(selectors[which]);
+        const QString page = filled(job);
+        QVERIFY2(page.startsWith("<h1>" + header + "</h1>"), qPrintable(page));
+        QStringList printed;
+        for (const QString &block : page.split('[').mid(1))
+            printed << block.section('|', 1, 1);
+        QCOMPARE(printed, titles);
+        QVERIFY(page.endsWith("<!-- ITEM TEMPLATE END --><p>end</p>"));
+    }
+
+    void aSelectionPrintsExactlyItsItemsByTitle()
+    {
+        const std::int64_t zulu = addRecord(VaultRecordTypeSecureNote, QStringLiteral("Zulu"), 0);
+        addRecord(VaultRecordTypeSecureNote, QStringLiteral("Mike"), 0);
+        const std::int64_t echo = addRecord(VaultRecordTypeSecureNote, QStringLiteral("Echo"), 0);
+        VaultRecordArray selection;
+        selection.addRecordWithRowID(zulu);
+        selection.addRecordWithRowID(echo);
+
+        TLPrintJobController job;
+        job.setMode(TLPrintJobController::PrintRecordArray);
+        job.setCategoryDesc({VaultCategoryFlagUnfiled, 0});
+        job.setRecordArray(selection);
+        const QString page = filled(job);
+        QVERIFY(page.startsWith("<h1>Category: Unfiled</h1>"));
+        QVERIFY2(page.contains("|Echo|") && page.contains("|Zulu|") && !page.contains("Mike"),
+                 qPrintable(page));
+        QVERIFY(page.indexOf("|Echo|") < page.indexOf("|Zulu|"));
+
+        job.setMode(7); // no such mode: no items, the page still stands
+        QCOMPARE(filled(job), QStringLiteral("<h1>Category: Unfiled</h1>"
+                                             "<!-- ITEM TEMPLATE BEGIN --><!-- ITEM TEMPLATE END -->"
+                                             "<p>end</p>"));
+    }
+
+    void fieldsAndNotesOfAnItem_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("expected"); // the filled item block
+
+        QTest::newRow("login, two-line note")
+            << int(VaultRecordTypePassword) << "first\nsecond"
+            << "[Password|Mail|{Username:=ann}{Password:=s3cret}{URL:=https://mail.example/}"
+               "|<!-- ITEM NOTE SEPARATOR BEGIN -->note:first<br>second<!-- ITEM NOTE SEPARATOR END -->]";
+        QTest::newRow("no note empties its block, absent fields are skipped")
+            << int(VaultRecordTypeWirelessKey) << ""
+            << "[Wireless Key|Mail|{SSID:=home-net}"
+               "|<!-- ITEM NOTE SEPARATOR BEGIN --><!-- ITEM NOTE SEPARATOR END -->]";
+        QTest::newRow("a secure note has no fields")
+            << int(VaultRecordTypeSecureNote) << "a & b"
+            << "[Secure Note|Mail|"
+               "|<!-- ITEM NOTE SEPARATOR BEGIN -->note:a &amp; b<!-- ITEM NOTE SEPARATOR END -->]";
+    }
+    void fieldsAndNotesOfAnItem()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, note);
+        QFETCH(QString, expected);
+        addRecord(type, QStringLiteral("Mail"), 0, [&](VaultRecord &r) {
+            r.setNote(note);
+            if (type == VaultRecordTypePassword) {
+                r.setPasswdUsername(QStringLiteral("ann"));
+                r.setPasswdPassword(QStringLiteral("s3cret"));
+                r.setPasswdURL(QStringLiteral("https://mail.example/"));
+            }
+            if (type == VaultRecordTypeWirelessKey)
+                r.setWirelessKeySSID(QStringLiteral("home-net"));
+        });
+        TLPrintJobController job;
+        const QString page = filled(job);
+        const QString item = page.section(QStringLiteral("<!-- ITEM TEMPLATE BEGIN -->"), 1)
+                                 .section(QStringLiteral("<!-- ITEM TEMPLATE END -->"), 0, 0);
+        // The field block's delimiters stay around the filled lines.
+        QString withoutFieldDelimiters = item;
+        withoutFieldDelimiters.remove(QStringLiteral("<!-- ITEM FIELD TEMPLATE BEGIN -->"));
+        withoutFieldDelimiters.remove(QStringLiteral("<!-- ITEM FIELD TEMPLATE END -->"));
+        QCOMPARE(withoutFieldDelimiters, expected);
+    }
+
+    void theCardExpiryLineIsAlwaysPrinted_data()
+    {
+        QTest::addColumn<uint>("month");
+        QTest::addColumn<uint>("year");
+        QTest::addColumn<QString>("expiry");
+        QTest::newRow("none") << 0u << 0u << " 0 (00-00)";
+        QTest::newRow("four-digit year") << 3u << 2009u << "March 2009 (03-09)";
+        QTest::newRow("two-digit year") << 12u << 99u << "December 99 (12-00)";
+        QTest::newRow("month out of range") << 13u << 2030u << " 2030 (13-30)";
+    }
+    void theCardExpiryLineIsAlwaysPrinted()
+    {
+        QFETCH(uint, month);
+        QFETCH(uint, year);
+        QFETCH(QString, expiry);
+        addRecord(VaultRecordTypeCreditCard, QStringLiteral("Card"), 0, [&](VaultRecord &r) {
+            r.setCreditCardType(1);
+            r.setCreditCardExpiryMonth(month);
+            r.setCreditCardExpiryYear(year);
+        });
+        TLPrintJobController job;
+        const QString page = filled(job);
+        QVERIFY2(page.contains("{Type:=Visa (Blue)}"), qPrintable(page));
+        QVERIFY2(page.contains("{Expiration:=" + expiry + "}"), qPrintable(page));
+    }
+
+    void aBoxPrintsItsDatesAndContainerSize()
+    {
+        const QString name = QStringLiteral("00000001.safedepositbox");
+        addRecord(VaultRecordTypeSafeDepositBox, QStringLiteral("Empty box"), 0);
+        addRecord(VaultRecordTypeSafeDepositBox, QStringLiteral("Full box"), 0,
+                  [&](VaultRecord &r) { r.setSafeDepositBoxFilename(name); });
+        QDir().mkpath(VaultDatabase::pathForSafeDepositBoxes());
+        QFile container(VaultDatabase::fullPathToSafeDepositBoxFile(name));
+        QVERIFY(container.open(QIODevice::WriteOnly));
+        container.write(QByteArray(1536, 'x'));
+        container.close();
+
+        TLPrintJobController job;
+        const QString page = filled(job);
+        const QString empty = page.section(QStringLiteral("|Empty box|"), 1).section('[', 0, 0);
+        const QString full = page.section(QStringLiteral("|Full box|"), 1).section('[', 0, 0);
+        QVERIFY2(empty.contains("{Size (Compressed):=0 bytes}"), qPrintable(empty));
+        QVERIFY2(full.contains("{Size (Compressed):=1.5 KB}"), qPrintable(full));
+        QVERIFY(empty.contains("{Created:=") && empty.contains("{Last Modified:="));
+    }
+
+    void userTextIsPrintedLiterally()
+    {
+        const std::int64_t category = addCategory(QStringLiteral("<i>$itemTitle</i>"));
+        addRecord(VaultRecordTypePassword, QStringLiteral("$itemTitle & <b>\"x\"'s"), category,
+                  [](VaultRecord &r) {
+                      r.setPasswdUsername(QStringLiteral("$itemFieldName"));
+                      r.setNote(QStringLiteral("$itemNote"));
+                  });
+        TLPrintJobController job;
+        job.setCategoryDesc({VaultCategoryClassUser, category});
+        const QString page = filled(job);
+        QVERIFY2(page.startsWith("<h1>Category: &lt;i&gt;$itemTitle&lt;/i&gt;</h1>"), qPrintable(page));
+        QVERIFY2(page.contains("|$itemTitle &amp; &lt;b&gt;&quot;x&quot;&#39;s|"), qPrintable(page));
+        QVERIFY(page.contains("{Username:=$itemFieldName}"));
+        QVERIFY(page.contains("note:$itemNote<"));
+    }
+
+    void templatesWithoutTheirBlocks()
+    {
+        addRecord(VaultRecordTypePassword, QStringLiteral("One"), 0,
+                  [](VaultRecord &r) { r.setPasswdUsername(QStringLiteral("u")); });
+        TLPrintJobController job;
+        // No field line: $itemFields is empty; with one it repeats the lines.
+        QCOMPARE(filled(job, "<!-- ITEM TEMPLATE BEGIN -->($itemFields)<!-- ITEM TEMPLATE END -->"),
+                 QStringLiteral("<!-- ITEM TEMPLATE BEGIN -->()<!-- ITEM TEMPLATE END -->"));
+        QCOMPARE(filled(job, "<!-- ITEM TEMPLATE BEGIN --><!-- ITEM FIELD TEMPLATE BEGIN -->"
+                             "$itemFieldName<!-- ITEM FIELD TEMPLATE END -->($itemFields)"
+                             "<!-- ITEM TEMPLATE END -->"),
+                 QStringLiteral("<!-- ITEM TEMPLATE BEGIN --><!-- ITEM FIELD TEMPLATE BEGIN -->"
+                                "Username:<!-- ITEM FIELD TEMPLATE END -->(Username:)"
+                                "<!-- ITEM TEMPLATE END -->"));
+        for (const QString &broken : {QString(), QStringLiteral("no blocks at all"),
+                                      QStringLiteral("<!-- ITEM TEMPLATE BEGIN --><!-- ITEM TEMPLATE END -->"),
+                                      QStringLiteral("<!-- ITEM TEMPLATE END -->x<!-- ITEM TEMPLATE BEGIN -->")}) {
+            QString result = QStringLiteral("stale");
+            QVERIFY2(!job.generateIndexContentForTemplateString(broken, &result), qPrintable(broken));
+            QVERIFY(result.isEmpty());
+        }
+    }
+
+    void anUnreadableItemMakesNoPage()
+    {
+        const std::int64_t rowID = addRecord(VaultRecordTypeSecureNote, QStringLiteral("Hurt"), 0);
+        execSQL(QStringLiteral("UPDATE record SET packed_data=x'00' WHERE id=%1").arg(rowID));
+        TLPrintJobController job;
+        QVERIFY(!job.generatePrintedPages());
+        QWidget window;
+        QVERIFY(!job.printWithMainWindow(&window));
+        QCOMPARE(TLAppController::getInstance().modalModeCounter(), 0);
+    }
+
+    void aJobPrintsTheRealTemplateToPDF()
+    {
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (pdftotext.isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        const std::int64_t bank = addCategory(QStringLiteral("Banking"));
+        addRecord(VaultRecordTypeBankAccount, QStringLiteral("$itemTitle & <b>"), bank,
+                  [](VaultRecord &r) {
+                      r.setBankAcctNumber(QStringLiteral("12-3456-789"));
+                      r.setBankAcctName(QStringLiteral("Ann Example"));
+                      r.setNote(QStringLiteral("Opened in 2019\nJoint account"));
+                  });
+        addRecord(VaultRecordTypePassword, QStringLiteral("Webmail"), bank, [](VaultRecord &r) {
+            r.setPasswdUsername(QStringLiteral("ann"));
+            r.setPasswdURL(QStringLiteral("https://mail.example/"));
+        });
+
+        QTemporaryDir out;
+        ScriptedPrintPanel panel;
+        // TL_PRINT_TEST_PDF keeps the page for a look.
+        panel.pdfPath = qEnvironmentVariableIsSet("TL_PRINT_TEST_PDF")
+            ? qEnvironmentVariable("TL_PRINT_TEST_PDF")
+            : out.filePath(QStringLiteral("page.pdf"));
+        RecordingDelegate delegate;
+        TLPrintJobController job;
+        job.setDelegate(&delegate);
+        job.setCategoryDesc({VaultCategoryClassUser, bank});
+        QWidget window;
+        QVERIFY(job.printWithMainWindow(&window));
+        QCOMPARE(panel.modalCounterWhileOpen, 1); // the panel counts as a sheet
+        QCOMPARE(TLAppController::getInstance().modalModeCounter(), 0);
+        QCOMPARE(delegate.runs, QList<bool>{true});
+
+        QProcess process;
+        process.start(pdftotext, {QStringLiteral("-layout"), panel.pdfPath, QStringLiteral("-")});
+        QVERIFY(process.waitForFinished(30000));
+        const QString text = QString::fromUtf8(process.readAllStandardOutput());
+        for (const char *expected : {"Category:", "Banking", "Bank Account", "$itemTitle & <b>",
+                                     "Account #:", "12-3456-789", "Name of Account Holder:",
+                                     "Ann Example", "Webmail", "Username:", "ann", "URL:",
+                                     "https://mail.example/"})
+            QVERIFY2(text.contains(QString::fromUtf8(expected)), qPrintable(QString::fromUtf8(expected) + "\n" + text));
+        // The note keeps its line break: its two lines print on lines of their own.
+        const QStringList lines = text.split('\n');
+        const auto first = std::find_if(lines.begin(), lines.end(),
+                                        [](const QString &l) { return l.contains("Opened in 2019"); });
+        QVERIFY(first != lines.end() && !first->contains("Joint account"));
+        QVERIFY((first + 1)->contains("Joint account"));
+    }
+
+    void aCancelledPanelReportsNoSuccess()
+    {
+        ScriptedPrintPanel panel;
+        panel.accept = false;
+        RecordingDelegate delegate;
+        TLPrintJobController job;
+        job.setDelegate(&delegate);
+        QWidget window;
+        QVERIFY(job.printWithMainWindow(&window));
+        QCOMPARE(delegate.runs, QList<bool>{false});
+        QCOMPARE(TLAppController::getInstance().modalModeCounter(), 0);
+    }
+
+    void sizeTexts_data()
+    {
+        QTest::addColumn<qulonglong>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("0") << 0ull << "0 bytes";
+        QTest::newRow("1022") << 1022ull << "1022 bytes";
+        QTest::newRow("1023") << 1023ull << "1.0 KB";
+        QTest::newRow("1536") << 1536ull << "1.5 KB";
+        QTest::newRow("1023 KB") << 1023ull * 1024 << "1.0 MB";
+        QTest::newRow("1023 MB") << 1023ull * 1024 * 1024 << "1.0 GB";
+        QTest::newRow("5 TB") << (5ull << 40) << "5120.0 GB";
+    }
+    void sizeTexts()
+    {
+        QFETCH(qulonglong, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(TLSafeDepositBoxTexts::stringFromFileSize(bytes), text);
+    }
+
+private:
+    static void execSQL(const QString &sql);
+};
+
+#include <sqlite3.h>
+
+void TLPrintJobControllerTest::execSQL(const QString &sql)
+{
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(VaultDatabase::pathForDatabaseFile().toUtf8().constData(), &db), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+TL_QTEST_MAIN(TLPrintJobControllerTest)
+#include "TLPrintJobController_test.moc"
