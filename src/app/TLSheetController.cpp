@@ -34,6 +34,7 @@ TLSheetWindow *TLSheetController::sheetWindow()
         _window = new TLSheetWindow;
         _window->setCloseRequestHandler([this] { closeRequested(); });
         setUpWindow(_window);
+        _window->keepDesignedSize();
         attachToParent();
     }
     return _window;
@@ -41,8 +42,7 @@ TLSheetWindow *TLSheetController::sheetWindow()
 
 void TLSheetController::attachToParent()
 {
-    const Qt::WindowFlags flags = _window->windowFlags();
-    _window->setParent(_parent.data(), flags | Qt::Dialog);
+    _window->setParent(_parent.data(), TLSheetWindow::sheetFlags());
     _window->setWindowModality(Qt::WindowModal);
 }
 
@@ -59,6 +59,7 @@ void TLSheetController::beginSheet()
     _began = true;
     if (window->parentWidget() != _parent.data())
         attachToParent();
+    window->placeOnParent();
     window->open();
     TLSheetHelper::getInstance().makeControlsAppearAliveForWindow(window);
     if (QWidget *first = initialFirstResponder())

@@ -29,8 +29,8 @@ public:
     TLSheetWindow *sheetWindow();
 
     // Begins the sheet on the parent: the initial first responder takes the focus, modal
-    // mode is entered, the window opens window-modal, and its controls are made to look
-    // active. Nothing when the sheet is already open.
+    // mode is entered, the window opens window-modal centred on the parent's top edge, and
+    // its controls are made to look active. Nothing when the sheet is already open.
     void beginSheet();
     // Orders the sheet out and ends it; the end hook runs at once, so modal mode has been
     // left when this returns. Nothing when the sheet is not open.
@@ -42,7 +42,8 @@ signals:
 protected:
     explicit TLSheetController(QWidget *parent);
 
-    // Fills the freshly made window from the sheet's interface file.
+    // Fills the freshly made window from the sheet's interface file. The window then keeps
+    // the size the interface file gave it (or its layout's size when none was given).
     virtual void setUpWindow(TLSheetWindow *window) = 0;
     // The control that takes the focus when the sheet opens; none by default.
     virtual QWidget *initialFirstResponder() const { return nullptr; }

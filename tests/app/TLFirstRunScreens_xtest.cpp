@@ -39,6 +39,25 @@ class TLFirstRunScreensTest : public QObject
         return false;
     }
 
+    // A sheet keeps its size and sits centred on its parent's top edge.
+    static bool isSheetOf(QWidget *sheet, QWidget *parent)
+    {
+        const QRect frame = sheet->frameGeometry();
+        if (sheet->minimumSize() != sheet->maximumSize()
+            || sheet->windowFlags().testFlag(Qt::WindowMaximizeButtonHint)
+            || sheet->windowFlags().testFlag(Qt::WindowMinimizeButtonHint)) {
+            qWarning() << "resizable sheet" << sheet->objectName() << sheet->minimumSize()
+                       << sheet->maximumSize() << sheet->windowFlags();
+            return false;
+        }
+        if (frame.top() != parent->geometry().top()
+            || qAbs(frame.center().x() - parent->frameGeometry().center().x()) > 1) {
+            qWarning() << "sheet" << sheet->objectName() << frame << "on" << parent->frameGeometry();
+            return false;
+        }
+        return true;
+    }
+
 private slots:
     void theFirstRunFlow()
     {
@@ -71,6 +90,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(preferences));
         QCOMPARE(preferences->parentWidget(), main);
         QVERIFY(drew(preferences, "3-preferences"));
+        QTRY_VERIFY(isSheetOf(preferences, main));
         app.preferencesSheetController().changeDBPasswordClick();
         QWidget *change = app.changePasswordSheetController()->sheetWindow();
         QVERIFY(QTest::qWaitForWindowExposed(change));
@@ -80,6 +100,7 @@ private slots:
         QTest::keyClicks(change->findChild<QLineEdit *>("verifyNewPasswordTextField"), "new one");
         QVERIFY(change->findChild<QPushButton *>("okButton")->isEnabled());
         QVERIFY(drew(change, "4-change-password"));
+        QTRY_VERIFY(isSheetOf(change, main));
         change->findChild<QPushButton *>("cancelButton")->click();
 
         TLChangePasswordProgressWindowController progress;

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <functional>
 #include <stdexcept>
@@ -25,8 +26,12 @@ public:
     QLineEdit *field = nullptr;
     QPushButton *ok = nullptr;
     QPushButton *disabledButton = nullptr;
+    QSize designedSize; // as an interface file gives it; none: the layout decides
 
-    explicit SmallSheet(QWidget *parent) : TLSheetController(parent) {}
+    explicit SmallSheet(QWidget *parent, QSize designed = QSize())
+        : TLSheetController(parent), designedSize(designed)
+    {
+    }
 
     void openSheet() { beginSheet(); }
     void click(int button)
@@ -48,6 +53,8 @@ protected:
         layout->addWidget(field);
         layout->addWidget(ok);
         layout->addWidget(disabledButton);
+        if (designedSize.isValid())
+            window->resize(designedSize);
     }
     QWidget *initialFirstResponder() const override { return field; }
     void closeRequested() override { click(0); }
@@ -154,6 +161,76 @@ private slots:
         QCOMPARE(sheet.sheetWindow()->focusWidget(), sheet.field);
         sheet.click(0);
         parentWindow.hide();
+    }
+
+    void aSheetKeepsItsSizeAndSitsOnItsParentsTopEdge_data()
+    {
+        QTest::addColumn<QSize>("designed");
+        QTest::newRow("designed size") << QSize(420, 230);
+        QTest::newRow("layout's size") << QSize();
+    }
+    void aSheetKeepsItsSizeAndSitsOnItsParentsTopEdge()
+    {
+        QFETCH(QSize, designed);
+        QWidget parent;
+        parent.setGeometry(160, 140, 900, 500);
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        SmallSheet sheet(&parent, designed);
+        sheet.openSheet();
+        TLSheetWindow *window = sheet.sheetWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QSize size = window->size();
+        if (designed.isValid())
+            QCOMPARE(size, designed);
+        else // at least what the layout asks for
+            QVERIFY(size.expandedTo(window->sizeHint()) == size);
+        QCOMPARE(window->minimumSize(), size);
+        QCOMPARE(window->maximumSize(), size);
+        window->resize(900, 500); // what a window manager's resize would ask for
+        QCOMPARE(window->size(), size);
+
+        const Qt::WindowFlags flags = window->windowFlags();
+        QVERIFY(flags.testFlag(Qt::CustomizeWindowHint)); // only the buttons asked for
+        QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+
+        const auto sitsOnTheTopEdge = [&] {
+            const QRect frame = window->frameGeometry();
+            return frame.top() == parent.geometry().top()
+                   && qAbs(frame.center().x() - parent.frameGeometry().center().x()) <= 1;
+        };
+        QTRY_VERIFY2(sitsOnTheTopEdge(),
+                     qPrintable(QString("sheet frame at %1,%2 over parent client top %3")
+                                    .arg(window->frameGeometry().x())
+                                    .arg(window->frameGeometry().y())
+                                    .arg(parent.geometry().top())));
+        parent.move(parent.pos() + QPoint(-90, 60));
+        QTRY_VERIFY(sitsOnTheTopEdge());
+        sheet.click(0);
+    }
+
+    void sheetOrigins_data()
+    {
+        QTest::addColumn<QRect>("parentFrame");
+        QTest::addColumn<QRect>("parentClient");
+        QTest::addColumn<QSize>("sheet");
+        QTest::addColumn<QPoint>("origin");
+        QTest::newRow("even") << QRect(100, 100, 800, 500) << QRect(104, 128, 792, 468)
+                              << QSize(420, 230) << QPoint(290, 128);
+        QTest::newRow("odd widths round down") << QRect(0, 0, 801, 500) << QRect(0, 24, 801, 476)
+                                               << QSize(420, 230) << QPoint(190, 24);
+        QTest::newRow("wider than the parent") << QRect(50, 40, 300, 200) << QRect(52, 60, 296, 178)
+                                               << QSize(420, 230) << QPoint(-10, 60);
+    }
+    void sheetOrigins()
+    {
+        QFETCH(QRect, parentFrame);
+        QFETCH(QRect, parentClient);
+        QFETCH(QSize, sheet);
+        QFETCH(QPoint, origin);
+        QCOMPARE(TLSheetWindow::sheetOrigin(parentFrame, parentClient, sheet), origin);
     }
 
     void aSheetDestroyedWhileOpenGivesModalModeBack()
