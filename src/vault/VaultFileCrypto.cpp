@@ -114,10 +114,15 @@ VaultFileResult VaultFileCrypto::process(const QString &inputPath, const QString
             return VaultFileBadArgument;
         plainSize = static_cast<uint64_t>(st.st_size);
     }
-    UniqueFd out(::open(output.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    // An overwrite replaces the item at the output path: a link there, or a second name of
+    // another file, is removed, never written through. The new file is always our own.
+    if (flags & VaultFileCryptoOverwrite)
+        ::unlink(output.constData());
+    UniqueFd out(::open(output.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (out.get() < 0)
-        return VaultFileCannotCreateOutput;
-    if (::fchmod(out.get(), 0600) != 0) // an overwritten file may have had wider rights
+        return errno == EEXIST && !(flags & VaultFileCryptoOverwrite) ? VaultFileDestinationExists
+                                                                      : VaultFileCannotCreateOutput;
+    if (::fchmod(out.get(), 0600) != 0) // a umask may have taken the owner's rights
         return VaultFileCannotCreateOutput;
     BufferWiper wiper{_buffer, _bufferSize};
 

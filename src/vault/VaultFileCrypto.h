@@ -20,7 +20,8 @@ enum VaultFileCryptoFlags : uint32_t {
 // whole 16-byte blocks, each block encrypted on its own with the vault's cipher object.
 //
 // Files are streamed through one 16384-byte work buffer, which is wiped after every operation
-// and before it is freed. Every output file is created (or narrowed to) mode 0600. After a
+// and before it is freed. Every output is a new file of mode 0600: an overwrite first removes
+// the item at the output path (a symbolic link goes, its target is never touched). After a
 // failure or a stop the output stays as far as it was written: callers remove it. The cipher
 // object is lent and must outlive every call; only its block operations are used, so a worker
 // may use the vault's open cipher object while the main thread does.

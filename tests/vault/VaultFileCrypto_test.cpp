@@ -13,6 +13,7 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <utility>
@@ -218,6 +219,60 @@ TEST_F(FileCryptoTest, OutputsAndInputsAreCheckedInOrder)
     EXPECT_EQ(readFile(at("exists")).size(), 28);
     EXPECT_EQ(modeOf(at("exists")), 0600u);
     EXPECT_EQ(readFile(at("in")), "data"); // the input is never changed
+}
+
+TEST_F(FileCryptoTest, OverwritingReplacesTheItemAtTheOutputAndNeverWritesThroughIt)
+{
+    VaultFileCrypto files(&crypto);
+    writeFile(at("plain"), "data");
+    ASSERT_EQ(files.encryptFile(at("plain"), at("container"), 0), 0);
+    const QByteArray container = readFile(at("container"));
+    struct Case {
+        const char *what;
+        std::function<void(const QString &output)> place; // puts something at the output path
+        QString other;                                    // a file it points to, which must stay
+    };
+    const auto linkTo = [](const QString &target) {
+        return [target](const QString &output) {
+            ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(output).constData()), 0);
+        };
+    };
+    const std::vector<Case> cases = {
+        {"a link to a file", linkTo(at("target")), at("target")},
+        {"a link to nothing", linkTo(at("nowhere")), at("nowhere")},
+        {"a second name of another file",
+         [&](const QString &output) {
+             ASSERT_EQ(::link(QFile::encodeName(at("target")).constData(), QFile::encodeName(output).constData()), 0);
+         },
+         at("target")},
+        {"a plain file of wider mode", [](const QString &output) { writeFile(output, "old"); }, QString()},
+    };
+    for (const bool encrypting : {true, false}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (encrypting ? " (encrypting)" : " (decrypting)"));
+            writeFile(at("target"), "keep");
+            ASSERT_EQ(::chmod(QFile::encodeName(at("target")).constData(), 0644), 0);
+            const QString output = at("output");
+            c.place(output);
+            ::chmod(QFile::encodeName(output).constData(), 0644);
+            const int result = encrypting ? files.encryptFile(at("plain"), output, VaultFileCryptoOverwrite)
+                                          : files.decryptFile(at("container"), output, VaultFileCryptoOverwrite);
+            EXPECT_EQ(result, 0);
+            struct stat st {};
+            ASSERT_EQ(::lstat(QFile::encodeName(output).constData(), &st), 0);
+            EXPECT_TRUE(S_ISREG(st.st_mode));
+            EXPECT_EQ(st.st_nlink, 1u);
+            EXPECT_EQ(modeOf(output), 0600u);
+            EXPECT_EQ(readFile(output), encrypting ? container : QByteArray("data"));
+            if (c.other == at("target")) {
+                EXPECT_EQ(readFile(at("target")), "keep");
+                EXPECT_EQ(modeOf(at("target")), 0644u);
+            } else if (!c.other.isEmpty()) {
+                EXPECT_FALSE(QFileInfo::exists(c.other)) << "nothing is made where a link points";
+            }
+            QFile::remove(output);
+        }
+    }
 }
 
 TEST_F(FileCryptoTest, AStopAnswerEndsTheOperationAndSilentDelegatesHearNothing)
