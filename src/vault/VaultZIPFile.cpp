@@ -15,6 +15,7 @@
 #include <new>
 #include <span>
 #include <sys/stat.h>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -63,14 +64,10 @@ std::string appendPathComponent(const std::string &base, const std::string &comp
     return base + "/" + component;
 }
 
-// The entry name for a file added to an archive folder: folder + "/" + name, backslashes
-// turned into slashes, one leading slash dropped ("/" and "" both name the root).
-std::string entryNameFor(const std::string &directoryPath, const std::string &fileName)
+// A name as the archive stores it: backslashes turned into slashes, one leading slash dropped
+// ("/" and "" both name the root). Files and folders are named the same way.
+std::string archiveName(std::string name)
 {
-    std::string name = directoryPath;
-    if (!endsWithSeparator(name))
-        name += '/';
-    name += fileName;
     for (char &c : name) {
         if (c == '\\')
             c = '/';
@@ -78,6 +75,33 @@ std::string entryNameFor(const std::string &directoryPath, const std::string &fi
     if (!name.empty() && name[0] == '/')
         name.erase(0, 1);
     return name;
+}
+
+// The entry name for a file added to an archive folder: folder + "/" + name.
+std::string entryNameFor(const std::string &directoryPath, const std::string &fileName)
+{
+    std::string name = directoryPath;
+    if (!endsWithSeparator(name))
+        name += '/';
+    return archiveName(name + fileName);
+}
+
+// Whether extraction can give back what is stored under `name`: extraction never writes a
+// "." or ".." component, and makes a folder of a name that ends in "/", so a file stored under
+// such a name would be lost. Such names are refused when they are added.
+bool isExtractableName(const std::string &name, bool directory)
+{
+    size_t begin = 0;
+    while (begin <= name.size()) {
+        size_t end = name.find('/', begin);
+        if (end == std::string::npos)
+            end = name.size();
+        const std::string_view part(name.data() + begin, end - begin);
+        if (part == "." || part == "..")
+            return false;
+        begin = end + 1;
+    }
+    return directory || (!name.empty() && name.back() != '/');
 }
 
 std::string foldASCII(const std::string &s)
@@ -370,12 +394,13 @@ VaultFileResult VaultZIPFile::createDirectoryInPath(const QString &path)
     }
 }
 
-VaultFileResult VaultZIPFile::createDirectoryEntry(std::string name)
+VaultFileResult VaultZIPFile::createDirectoryEntry(const std::string &path)
 {
-    if (!name.empty() && name[0] == '/')
-        name.erase(0, 1);
+    std::string name = archiveName(path);
     if (name.empty() || name.back() != '/')
         name += '/';
+    if (!isExtractableName(name, true))
+        return VaultFileUnstorableName;
     const zip_int64_t index = zip_dir_add(m_archive, name.c_str(), ZIP_FL_ENC_GUESS);
     if (index < 0)
         return mappedError(zip_get_error(m_archive));
@@ -402,6 +427,8 @@ VaultFileResult VaultZIPFile::addFileEntry(const std::string &file, const std::s
 {
     const std::string fileName = lastPathComponent(file);
     const std::string name = entryNameFor(directory, fileName);
+    if (!isExtractableName(name, false))
+        return VaultFileUnstorableName;
 
     zip_source_t *source = zip_source_filename(m_archive, file.c_str(), 0, -1, noFollow);
     if (source == nullptr)

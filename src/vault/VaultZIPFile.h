@@ -62,13 +62,17 @@ public:
     // failure the archive file is exactly as it was and the changes are discarded.
     VaultFileResult closeWithResult();
 
+    // Names are stored with every "\\" turned into "/", folders and files alike. A name that
+    // would then hold a "." or ".." component, or a file's name ending in "/", could never be
+    // extracted: adding it fails with 7 and stores nothing of it.
+
     // A directory entry for `path` (one leading "/" dropped, "/" appended when missing; "/"
     // itself gives the entry "/"). 15 when exactly that entry exists.
     VaultFileResult createDirectoryInPath(const QString &path);
     // Adds the file `filePath` as the entry `directoryPath` + its file name.
     VaultFileResult addFile(const QString &filePath, const QString &directoryPath, uint32_t flags);
     // Adds the contents of `folderPath` (not the folder itself) below `directoryPath`,
-    // recursively; symbolic links and special files are skipped.
+    // recursively; symbolic links and special files are skipped. The first failure ends it.
     VaultFileResult addFolder(const QString &folderPath, const QString &directoryPath, uint32_t flags);
     // Extracts every entry below `destination`. Nothing is written outside it: entries with a
     // ".." component are skipped and symbolic links below it are never followed.
@@ -82,7 +86,7 @@ private:
     struct CloseProgress;
 
     VaultFileResult openArchive(const QString &path, int zipFlags);
-    VaultFileResult createDirectoryEntry(std::string name);
+    VaultFileResult createDirectoryEntry(const std::string &path);
     VaultFileResult addFileEntry(const std::string &file, const std::string &directory,
                                  uint32_t flags, bool noFollow);
     VaultFileResult walkFolder(const std::string &folder, const std::string &directory,

@@ -428,6 +428,74 @@ TEST_F(ZipTest, FolderWalkSkipsLinksAndSpecialFiles)
     }
 }
 
+TEST_F(ZipTest, BackslashesInNamesBecomeFoldersAlikeOrTheAddFails)
+{
+    // Each case is one item inside a folder that is added to the archive root: the entries it
+    // gives, and whatever it gives comes out again whole; or the add fails and stores nothing
+    // of it, since a "." or ".." component (or a file named like a folder) never comes out.
+    struct Case {
+        QString item; // a path below the added folder; "/" separates real folders here
+        int result;
+        std::set<std::string> entries;
+    };
+    const std::vector<Case> cases = {
+        {"a\\b/f.txt", 0, {"a/b/", "a/b/f.txt"}},
+        {"a\\b\\c.txt", 0, {"a/b/c.txt"}},
+        {"sub/x\\y/f.txt", 0, {"sub/", "sub/x/y/", "sub/x/y/f.txt"}},
+        {"a\\\\b.txt", 0, {"a//b.txt"}},
+        {"..\\..\\x.txt", 7, {}},
+        {".\\x.txt", 7, {}},
+        {"x\\..\\y.txt", 7, {}},
+        {"tail\\..", 7, {}},
+        {"ends\\", 7, {}},
+        {"..\\up/f.txt", 7, {}},
+        {"sub/x\\../f.txt", 7, {"sub/"}},
+        {"sub/.\\here/f.txt", 7, {"sub/"}},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.item.toStdString());
+        const QString folder = at(QString("tree%1").arg(n));
+        writeFile(folder + "/" + c.item, "data");
+        const QString archive = at(QString("names%1.zip").arg(n++));
+        {
+            VaultZIPFile zip;
+            ASSERT_EQ(zip.createNew(archive), 0);
+            EXPECT_EQ(zip.addFolder(folder, "/", 0), c.result);
+            EXPECT_EQ(zip.fileSize(), c.result == 0 ? 4u : 0u);
+            ASSERT_EQ(zip.createDirectoryInPath("/"), 0); // so that the archive is written
+            ASSERT_EQ(zip.closeWithResult(), 0);
+        }
+        std::set<std::string> expected = c.entries;
+        expected.insert("/");
+        EXPECT_EQ(namesOf(archive), expected);
+        if (c.result != 0)
+            continue;
+        const QString out = archive + ".out";
+        ASSERT_TRUE(QDir().mkpath(out));
+        VaultZIPFile zip;
+        ASSERT_EQ(zip.openExisting(archive), 0);
+        EXPECT_EQ(zip.extractAllFilesTo(out, 0), 0);
+        QString extracted = c.item;
+        extracted.replace('\\', '/');
+        EXPECT_EQ(readFile(out + "/" + extracted), "data");
+    }
+
+    // The same holds for a single file and a directory entry added by name.
+    writeFile(at("single/..\\..\\x.txt"), "x");
+    writeFile(at("single/ok\\y.txt"), "y");
+    VaultZIPFile zip;
+    ASSERT_EQ(zip.createNew(at("single.zip")), 0);
+    EXPECT_EQ(zip.addFile(at("single/..\\..\\x.txt"), "/", 0), 7);
+    EXPECT_EQ(zip.addFile(at("single/ok\\y.txt"), "Dir\\..", 0), 7);
+    EXPECT_EQ(zip.addFile(at("single/ok\\y.txt"), "Dir\\", 0), 0);
+    EXPECT_EQ(zip.createDirectoryInPath("a\\..\\b"), 7);
+    EXPECT_EQ(zip.createDirectoryInPath("\\Win\\Dir"), 0);
+    EXPECT_EQ(zip.createDirectoryInPath("/Win/Dir/"), 15);
+    ASSERT_EQ(zip.closeWithResult(), 0);
+    EXPECT_EQ(namesOf(at("single.zip")), (std::set<std::string>{"Dir/ok/y.txt", "Win/Dir/"}));
+}
+
 TEST_F(ZipTest, FolderConflictsAskOnceWhenTheAnswerIsRemembered)
 {
     writeFile(at("Docs/a.txt"), "new a");
