@@ -4,8 +4,6 @@
 #include "vault/TLAutofillBuildSettings.h"
 #include "vault/TLJavaScriptEncryptor.h"
 
-#include <QUrl>
-
 #include <exception>
 #include <optional>
 
@@ -86,18 +84,33 @@ void TLAutofillManager::appendJavaScriptLiteral(QByteArray &out, QStringView tex
     }
 }
 
-QByteArray TLAutofillManager::javaScriptSource(const QString &script, const QString &host,
+QByteArray TLAutofillManager::pageCondition(const QUrl &item)
+{
+    const QString scheme = item.scheme();
+    const QString host = pageHostName(item);
+    if (host.isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return {};
+    QByteArray condition = scheme == QLatin1String("https")
+                               ? "location.protocol === \"https:\""
+                               : "(location.protocol === \"http:\" || location.protocol === \"https:\")";
+    condition += " && location.hostname === \"";
+    appendJavaScriptLiteral(condition, host);
+    condition += '"';
+    return condition;
+}
+
+QByteArray TLAutofillManager::javaScriptSource(const QString &script, const QByteArray &condition,
                                                const QString &username, const QString &password)
 {
     const QByteArray scriptText = script.toUtf8();
     QByteArray out;
     // Room for the worst case up front (an escape is at most 6 bytes for one UTF-16 unit),
     // so no reallocation leaves a copy of the values behind unwiped.
-    out.reserve(scriptText.size() + 6 * (host.size() + username.size() + password.size()) + 128);
+    out.reserve(scriptText.size() + condition.size() + 6 * (username.size() + password.size()) + 128);
     out += scriptText;
-    out += "\nif (location.hostname === \"";
-    appendJavaScriptLiteral(out, host);
-    out += "\") ";
+    out += "\nif (";
+    out += condition;
+    out += ") ";
     out += kFillFunction;
     out += "(\"";
     appendJavaScriptLiteral(out, username);
@@ -123,9 +136,10 @@ void TLAutofillManager::openURL(const QString &url, const QString &username,
         script.reset(); // no script: the address still opens, nothing is filled in
     }
     const QUrl address(url);
+    const QByteArray condition = pageCondition(address);
     QByteArray source;
-    if (script) {
-        source = javaScriptSource(*script, pageHostName(address),
+    if (script && !condition.isEmpty()) {
+        source = javaScriptSource(*script, condition,
                                   StringExtensions::stringHasQuotes(username) ? QString() : username,
                                   StringExtensions::stringHasQuotes(password) ? QString() : password);
     }

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -19,6 +20,7 @@
 #include <future>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -101,18 +103,47 @@ TEST(TLAutofillManager, EscapesLiteralsCompletely)
 
 TEST(TLAutofillManager, AppendsTheGuardedFillCallToTheScript)
 {
-    EXPECT_EQ(TLAutofillManager::javaScriptSource("function f() {}", "example.com", "me\\", "p\nw"),
+    EXPECT_EQ(TLAutofillManager::javaScriptSource("function f() {}", "ok()", "me\\", "p\nw"),
               "function f() {}\n"
-              "if (location.hostname === \"example.com\") "
+              "if (ok()) "
               "autoFillUserNameAndPasswordOnPageLoad(\"me\\\\\", \"p\\nw\");");
-    EXPECT_EQ(TLAutofillManager::javaScriptSource("", "h", "", ""),
-              "\nif (location.hostname === \"h\") autoFillUserNameAndPasswordOnPageLoad(\"\", \"\");");
+    EXPECT_EQ(TLAutofillManager::javaScriptSource("", "c", "", ""),
+              "\nif (c) autoFillUserNameAndPasswordOnPageLoad(\"\", \"\");");
+}
+
+TEST(TLAutofillManager, OnlyHttpAndHttpsPagesOfTheItemsHostMayBeFilled)
+{
+    const QByteArray https = "location.protocol === \"https:\" && location.hostname === ";
+    const QByteArray either = "(location.protocol === \"http:\" || location.protocol === \"https:\") "
+                              "&& location.hostname === ";
+    struct Case
+    {
+        const char *name;
+        QString item;
+        QByteArray condition; // empty: no page may be filled
+    } cases[] = {
+        {"an https item: https pages only", "https://example.com/login", https + "\"example.com\""},
+        {"an http item: http or https pages", "http://example.com/login", either + "\"example.com\""},
+        {"the host is lower case, without port or user", "HTTPS://Me@WWW.Example.COM:8443/a?b#c",
+         https + "\"www.example.com\""},
+        {"an international host in its ASCII form", "http://b\u00fccher.example/", either + "\"xn--bcher-kva.example\""},
+        {"an IPv6 host in brackets", "http://[::1]:8080/", either + "\"[::1]\""},
+        {"a data: address", "data:text/html,<form><input type=password></form>", {}},
+        {"a file: address", "file:///home/me/login.html", {}},
+        {"a file: address with a host", "file://server/share/login.html", {}},
+        {"another scheme", "ftp://example.com/", {}},
+        {"a JavaScript address", "javascript:alert(1)", {}},
+        {"no scheme", "example.com/login", {}},
+        {"http without a host", "http:///login", {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TLAutofillManager::pageCondition(QUrl(c.item)), c.condition) << c.name;
 }
 
 TEST(TLAutofillManager, OpensOnlyAddressesWithTheKnownBrowserCodes)
 {
     const QString script = plainScript();
-    const QByteArray expectedTail = "\nif (location.hostname === \"example.com\") "
+    const QByteArray expectedTail = "\nif (location.protocol === \"https:\" && location.hostname === \"example.com\") "
                                     "autoFillUserNameAndPasswordOnPageLoad(\"me\", \"pw\");";
     struct Case
     {
@@ -143,26 +174,22 @@ TEST(TLAutofillManager, OpensOnlyAddressesWithTheKnownBrowserCodes)
     }
 }
 
-TEST(TLAutofillManager, DropsValuesWithQuotesAndGuardsByTheItemsHost)
+TEST(TLAutofillManager, DropsValuesWithQuotesAndGuardsByTheItemsAddress)
 {
     struct Case
     {
         const char *name;
         QString url, username, password;
-        QByteArray call;
+        QByteArray call; // empty: the address opens with nothing to run
     } cases[] = {
         {"an apostrophe empties the user name only", "http://example.com/", "o'neil", "pw",
-         "if (location.hostname === \"example.com\") autoFillUserNameAndPasswordOnPageLoad(\"\", \"pw\");"},
+         "autoFillUserNameAndPasswordOnPageLoad(\"\", \"pw\");"},
         {"a double quote empties the password only", "http://example.com/", "me", "p\"w",
-         "if (location.hostname === \"example.com\") autoFillUserNameAndPasswordOnPageLoad(\"me\", \"\");"},
+         "autoFillUserNameAndPasswordOnPageLoad(\"me\", \"\");"},
         {"missing values are empty", "http://example.com/", QString(), QString(),
-         "if (location.hostname === \"example.com\") autoFillUserNameAndPasswordOnPageLoad(\"\", \"\");"},
-        {"the host is lower case, without port or user", "HTTP://Me@WWW.Example.COM:8080/a?b#c", "me", "pw",
-         "if (location.hostname === \"www.example.com\") autoFillUserNameAndPasswordOnPageLoad(\"me\", \"pw\");"},
-        {"an international host in its ASCII form", "http://b\u00fccher.example/", "me", "pw",
-         "if (location.hostname === \"xn--bcher-kva.example\") autoFillUserNameAndPasswordOnPageLoad(\"me\", \"pw\");"},
-        {"an IPv6 host in brackets", "http://[::1]:8080/", "me", "pw",
-         "if (location.hostname === \"[::1]\") autoFillUserNameAndPasswordOnPageLoad(\"me\", \"pw\");"},
+         "autoFillUserNameAndPasswordOnPageLoad(\"\", \"\");"},
+        {"a data: page gets nothing", "data:text/html,<input type=password>", "me", "pw", {}},
+        {"a file: page gets nothing", "file:///tmp/login.html", "me", "pw", {}},
     };
     for (const Case &c : cases) {
         RecordingAutomation automation;
@@ -170,7 +197,13 @@ TEST(TLAutofillManager, DropsValuesWithQuotesAndGuardsByTheItemsHost)
         manager.setBrowserAutomation(&automation);
         manager.openURL(c.url, c.username, c.password, 0);
         ASSERT_EQ(automation.calls.size(), 1) << c.name;
-        EXPECT_TRUE(automation.calls[0].script.endsWith("\n" + c.call))
+        EXPECT_EQ(automation.calls[0].url, QUrl(c.url)) << c.name;
+        if (c.call.isEmpty()) {
+            EXPECT_TRUE(automation.calls[0].script.isEmpty()) << c.name;
+            continue;
+        }
+        const QByteArray guarded = "\nif (" + TLAutofillManager::pageCondition(QUrl(c.url)) + ") " + c.call;
+        EXPECT_TRUE(automation.calls[0].script.endsWith(guarded))
             << c.name << ": " << automation.calls[0].script.right(140).toStdString();
     }
 }
@@ -211,13 +244,45 @@ TEST(TLAutofillManager, DefaultManagerIsOneObject)
 
 namespace {
 
+// What every test page does: it records what its fields are set to (the way frameworks that
+// wrap the value property see it) and the input and change events, and posts all of that
+// with the fields' values when a password field changes, synchronously, so that a fill made
+// during the evaluation has been reported when the evaluation is over. `report("final")`
+// posts the same at any time.
+const char kRecordingScript[] = R"js(
+var native = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value");
+var assigned = {};
+Object.defineProperty(HTMLInputElement.prototype, "value", {
+  configurable: true, get: native.get,
+  set: function (v) { assigned[this.name] = v; native.set.call(this, v); }
+});
+var events = [];
+["input", "change"].forEach(function (type) {
+  document.addEventListener(type, function (e) { events.push(e.target.name + ":" + type); }, true);
+});
+function report(kind) {
+  var values = {};
+  document.querySelectorAll("input").forEach(function (f) { values[f.name] = native.get.call(f); });
+  var r = new XMLHttpRequest();
+  r.open("POST", "/filled", false);
+  r.send(JSON.stringify({ kind: kind, host: location.hostname, values: values,
+    assigned: assigned, events: events.join(" ") }));
+}
+document.addEventListener("change", function (e) {
+  if (e.target.type === "password") report("filled");
+}, true);
+)js";
+
+QByteArray page(const QByteArray &body, const QByteArray &script = {})
+{
+    return "<!doctype html><html><head><meta charset=\"utf-8\"><title>Sign in</title><script>"
+           + QByteArray(kRecordingScript) + "</script></head><body>" + body + "<script>" + script
+           + "</script></body></html>";
+}
+
 // A login form as pages have them: a search field before the form, a hidden field and an
-// invisible text field between the user name and the password. The page records what its
-// fields are set to (the way frameworks that wrap the value property see it) and posts both
-// that and the fields' values when the password changes, synchronously, so the post has
-// arrived when the evaluation is over.
-const char kLoginPage[] = R"html(<!doctype html>
-<html><head><meta charset="utf-8"><title>Sign in</title></head><body>
+// invisible text field between the user name and the password.
+const QByteArray kLoginForm = R"html(
 <input type="text" name="search">
 <form action="/signed-in" method="post">
   <input type="text" name="user">
@@ -225,27 +290,17 @@ const char kLoginPage[] = R"html(<!doctype html>
   <input type="text" name="trap" style="display:none">
   <input type="password" name="pass">
   <button>Sign in</button>
-</form>
-<script>
-var native = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value");
-var assigned = {};
-Object.defineProperty(HTMLInputElement.prototype, "value", {
-  configurable: true, get: native.get,
-  set: function (v) { assigned[this.name] = v; native.set.call(this, v); }
-});
-function field(name) { return document.querySelector("[name=" + name + "]"); }
-var events = [];
-["input", "change"].forEach(function (type) {
-  document.addEventListener(type, function (e) { events.push(e.target.name + ":" + type); });
-});
-field("pass").addEventListener("change", function () {
-  var r = new XMLHttpRequest();
-  r.open("POST", "/filled", false);
-  r.send(JSON.stringify({ host: location.hostname, user: field("user").value,
-    pass: field("pass").value, search: field("search").value, trap: field("trap").value,
-    assigned: assigned, events: events.join(" ") }));
-});
-</script></body></html>)html";
+</form>)html";
+
+// Password fields a user cannot see, and a sign-up form, before the sign-in form.
+const QByteArray kHiddenFields = R"html(
+<input type="password" name="hidden-pass" style="display:none">
+<input type="password" name="tiny-pass" style="width:0;height:0;border:0;padding:0">
+<input type="password" name="offpage-pass" style="position:absolute;left:-5000px">
+<input type="password" name="clear-pass" style="opacity:0">
+<div style="visibility:hidden"><input type="password" name="invisible-pass"></div>)html";
+const QByteArray kSignUpForm = R"html(
+<form><input type="email" name="new-user"><input type="password" name="new-pass" autocomplete="new-password"></form>)html";
 
 class LoginSite
 {
@@ -254,6 +309,7 @@ public:
         : server([this](const LoopbackHttpServer::Request &request) { return route(request); })
     {
     }
+    ~LoginSite() { m_release.set_value(); } // lets the image that never loads end
     QString address(const char *path) const
     {
         return QStringLiteral("http://127.0.0.1:%1%2").arg(server.port()).arg(QLatin1String(path));
@@ -267,14 +323,54 @@ public:
         }
         return found;
     }
+    // Waits for the reports after the first `before` to reach `count` (a guard against a
+    // hang, not a speed test), and gives them.
+    QList<QJsonObject> waitForReports(qsizetype before, qsizetype count) const
+    {
+        for (int i = 0; i < 600 && reports().size() < before + count; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return reports().mid(before);
+    }
     LoopbackHttpServer server;
 
 private:
     LoopbackHttpServer::Response route(const LoopbackHttpServer::Request &request)
     {
+        // The page that fills a form it adds later reports once more when it is done.
+        static const QByteArray finalReport = "setTimeout(function () { report('final'); }, 4000);";
         LoopbackHttpServer::Response response;
         if (request.path == "/login") {
-            response.body = kLoginPage;
+            response.body = page(kLoginForm);
+        } else if (request.path == "/choice") {
+            response.body = page(kHiddenFields + kSignUpForm
+                                 + R"(<form><input type="text" name="user">)"
+                                   R"(<input type="password" name="pass" autocomplete="username current-password"></form>)");
+        } else if (request.path == "/unmarked") {
+            response.body = page(kSignUpForm + R"(<form><input type="text" name="user"><input type="password" name="pass"></form>)");
+        } else if (request.path == "/sign-up-only") {
+            response.body = page(R"(<form><input type="text" name="user">)"
+                                 R"(<input type="password" name="pass" autocomplete="new-password"></form>)");
+        } else if (request.path == "/slow-image") {
+            response.body = page(kLoginForm + R"(<img src="/never" alt="">)");
+        } else if (request.path == "/never") {
+            m_released.wait();
+            response.status = 404;
+        } else if (request.path == "/late") {
+            // A page that builds its form with a script, after the document is ready.
+            response.body = page("<div id=slot></div>",
+                                 "setTimeout(function () { document.getElementById('slot').innerHTML = "
+                                 + QJsonDocument(QJsonArray{QString::fromUtf8(kLoginForm)}).toJson(QJsonDocument::Compact).mid(1).chopped(1)
+                                 + "; }, 1500);" + finalReport);
+        } else if (request.path == "/revealed") {
+            response.body = page("<div id=dialog style=\"display:none\">" + kLoginForm + "</div>",
+                                 "setTimeout(function () { document.getElementById('dialog').style.display = 'block'; }, 1500);"
+                                 + finalReport);
+        } else if (request.path == "/twice") {
+            // A second sign-in form comes after the first was filled: it is not filled.
+            response.body = page(kLoginForm + "<div id=slot></div>",
+                                 "setTimeout(function () { document.getElementById('slot').innerHTML = "
+                                 "'<form><input type=text name=user2><input type=password name=pass2></form>'; }, 1500);"
+                                 + finalReport);
         } else if (request.path == "/elsewhere") {
             // Another host on the same loopback server: the browser resolves *.localhost
             // to the loopback address itself.
@@ -288,20 +384,31 @@ private:
         }
         return response;
     }
+
+    std::promise<void> m_release;
+    std::shared_future<void> m_released = m_release.get_future().share();
 };
+
+template <class Start>
+Outcome waitForOutcome(const QString &what, Start start)
+{
+    auto promise = std::make_shared<std::promise<Outcome>>();
+    std::future<Outcome> future = promise->get_future();
+    start([promise](Outcome o) { promise->set_value(o); });
+    // A guard against a hang, not a speed test.
+    if (future.wait_for(std::chrono::minutes(3)) != std::future_status::ready) {
+        ADD_FAILURE() << "the browser never finished " << what.toStdString();
+        return Outcome::NotOpened;
+    }
+    return future.get();
+}
 
 Outcome fillAndWait(TLAutofillManager &manager, const QString &url, const QString &username,
                     const QString &password)
 {
-    auto promise = std::make_shared<std::promise<Outcome>>();
-    std::future<Outcome> future = promise->get_future();
-    manager.openURL(url, username, password, 0, [promise](Outcome o) { promise->set_value(o); });
-    // A guard against a hang, not a speed test.
-    if (future.wait_for(std::chrono::minutes(3)) != std::future_status::ready) {
-        ADD_FAILURE() << "the browser never finished " << url.toStdString();
-        return Outcome::NotOpened;
-    }
-    return future.get();
+    return waitForOutcome(url, [&](BrowserAutomation::Completion done) {
+        manager.openURL(url, username, password, 0, std::move(done));
+    });
 }
 
 // Files under `folder` whose bytes hold `secret` as UTF-8 or UTF-16.
@@ -337,74 +444,193 @@ QStringList processesHolding(const QString &secret)
     return found;
 }
 
+// The names of the fields a fill assigned, sorted.
+QStringList assignedNames(const QJsonObject &report)
+{
+    QStringList names = report["assigned"].toObject().keys();
+    names.sort();
+    return names;
+}
+
+class BrowserFill : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        qputenv("TESSALOOM_BROWSER_HEADLESS", "1");
+        ASSERT_FALSE(BrowserAutomation::browserProgram().isEmpty()) << "a Chromium-family browser is needed";
+        ASSERT_TRUE(site.server.isListening());
+        manager.setBrowserAutomation(automation.get());
+    }
+    // Ends the browser, which then writes what it keeps to its profile.
+    void quitBrowser()
+    {
+        manager.setBrowserAutomation(nullptr);
+        automation.reset();
+    }
+    // Runs the fill of an item at `item` in the page at `page`.
+    Outcome fillPage(const QString &page, const QString &item)
+    {
+        const QByteArray source = TLAutofillManager::javaScriptSource(
+            plainScript(), TLAutofillManager::pageCondition(QUrl(item)), "me", "pw");
+        return waitForOutcome(page, [&](BrowserAutomation::Completion done) {
+            automation->openAndEvaluate(QUrl(page), source, std::move(done));
+        });
+    }
+    LoginSite site;
+    std::unique_ptr<BrowserAutomation> automation = std::make_unique<BrowserAutomation>();
+    TLAutofillManager manager;
+};
+
 } // namespace
 
-TEST(TLAutofillManager, FillsTheLoginFormOfTheItemsHostInARealBrowser)
+TEST_F(BrowserFill, FillsTheLoginFormOfTheItemsHost)
 {
-    qputenv("TESSALOOM_BROWSER_HEADLESS", "1");
-    ASSERT_FALSE(BrowserAutomation::browserProgram().isEmpty()) << "a Chromium-family browser is needed";
-    LoginSite site;
-    ASSERT_TRUE(site.server.isListening());
     const QString marker = QStringLiteral("Pw-%1-\u00e9\u20ac").arg(QCoreApplication::applicationPid());
     const QString userMarker = QStringLiteral("user-%1@example.com").arg(QCoreApplication::applicationPid());
     const QString profile = BrowserAutomation::profileFolder();
+    struct Case
     {
-        BrowserAutomation automation;
-        TLAutofillManager manager;
-        manager.setBrowserAutomation(&automation);
-
-        struct Case
-        {
-            const char *name;
-            QString username, password;
-            QString expectedUser, expectedPass; // what the page's fields are set to
-        } cases[] = {
-            {"plain values", userMarker, marker, userMarker, marker},
-            {"an apostrophe empties the user name", "o'neil", "pw", "", "pw"},
-            {"a double quote empties the password", "me", "say \"x\"", "me", ""},
-            {"a trailing backslash leaves the password alone", "dom\\", "a\\nb\\", "dom\\", "a\\nb\\"},
-            {"line breaks and control characters", "two\nlines\r\nls\u2028ps\u2029tab\tbell\a",
-             "p\u0085w\u007f \U0001F511", "two\nlines\r\nls\u2028ps\u2029tab\tbell\a", "p\u0085w\u007f \U0001F511"},
-        };
-        for (const Case &c : cases) {
-            const qsizetype before = site.reports().size();
-            EXPECT_EQ(fillAndWait(manager, site.address("/login"), c.username, c.password), Outcome::Evaluated)
-                << c.name;
-            const QList<QJsonObject> reports = site.reports().mid(before);
-            ASSERT_EQ(reports.size(), 1) << c.name;
-            const QJsonObject report = reports[0];
-            const QJsonObject assigned = report["assigned"].toObject();
-            EXPECT_EQ(report["host"].toString(), "127.0.0.1") << c.name;
-            EXPECT_EQ(assigned["user"].toString(), c.expectedUser) << c.name;
-            EXPECT_EQ(assigned["pass"].toString(), c.expectedPass) << c.name;
-            // The fields hold them too (a text field itself drops line breaks).
-            QString shownUser = c.expectedUser;
-            shownUser.remove('\n').remove('\r');
-            EXPECT_EQ(report["user"].toString(), shownUser) << c.name;
-            EXPECT_EQ(report["pass"].toString(), c.expectedPass) << c.name;
-            EXPECT_EQ(report["search"].toString(), "") << c.name;
-            EXPECT_EQ(report["trap"].toString(), "") << c.name;
-            EXPECT_FALSE(assigned.contains("search") || assigned.contains("trap") || assigned.contains("token"))
-                << c.name;
-            EXPECT_EQ(report["events"].toString(), "user:input user:change pass:input") << c.name;
-        }
-
-        // A redirect to another host: the page loads there and gets nothing.
+        const char *name;
+        QString username, password;
+        QString expectedUser, expectedPass; // what the page's fields are set to
+    } cases[] = {
+        {"plain values", userMarker, marker, userMarker, marker},
+        {"an apostrophe empties the user name", "o'neil", "pw", "", "pw"},
+        {"a double quote empties the password", "me", "say \"x\"", "me", ""},
+        {"a trailing backslash leaves the password alone", "dom\\", "a\\nb\\", "dom\\", "a\\nb\\"},
+        {"line breaks and control characters", "two\nlines\r\nls\u2028ps\u2029tab\tbell\a",
+         "p\u0085w\u007f \U0001F511", "two\nlines\r\nls\u2028ps\u2029tab\tbell\a", "p\u0085w\u007f \U0001F511"},
+    };
+    for (const Case &c : cases) {
         const qsizetype before = site.reports().size();
-        EXPECT_EQ(fillAndWait(manager, site.address("/elsewhere"), userMarker, marker), Outcome::Evaluated);
-        EXPECT_EQ(site.reports().size(), before);
-        const QByteArray otherHost = "other.localhost:" + QByteArray::number(site.server.port());
-        const auto requests = site.server.requests();
-        EXPECT_TRUE(std::any_of(requests.begin(), requests.end(), [&](const auto &r) {
-            return r.path == "/login" && r.host == otherHost;
-        }));
+        EXPECT_EQ(fillAndWait(manager, site.address("/login"), c.username, c.password), Outcome::Evaluated)
+            << c.name;
+        const QList<QJsonObject> reports = site.reports().mid(before);
+        ASSERT_EQ(reports.size(), 1) << c.name;
+        const QJsonObject report = reports[0];
+        const QJsonObject assigned = report["assigned"].toObject();
+        const QJsonObject values = report["values"].toObject();
+        EXPECT_EQ(report["host"].toString(), "127.0.0.1") << c.name;
+        EXPECT_EQ(assigned["user"].toString(), c.expectedUser) << c.name;
+        EXPECT_EQ(assigned["pass"].toString(), c.expectedPass) << c.name;
+        // The fields hold them too (a text field itself drops line breaks).
+        QString shownUser = c.expectedUser;
+        shownUser.remove('\n').remove('\r');
+        EXPECT_EQ(values["user"].toString(), shownUser) << c.name;
+        EXPECT_EQ(values["pass"].toString(), c.expectedPass) << c.name;
+        EXPECT_EQ(values["search"].toString(), "") << c.name;
+        EXPECT_EQ(values["trap"].toString(), "") << c.name;
+        EXPECT_EQ(assignedNames(report), (QStringList{"pass", "user"})) << c.name;
+        EXPECT_EQ(report["events"].toString(), "user:input user:change pass:input pass:change") << c.name;
+    }
 
-        // Nothing of the values is on a command line or in an environment.
-        EXPECT_EQ(processesHolding(marker).join('\n').toStdString(), "");
-        EXPECT_EQ(processesHolding(userMarker).join('\n').toStdString(), "");
-    } // the browser quits here and writes what it keeps
+    // A redirect to another host: the page loads there and gets nothing.
+    const qsizetype before = site.reports().size();
+    EXPECT_EQ(fillAndWait(manager, site.address("/elsewhere"), userMarker, marker), Outcome::Evaluated);
+    EXPECT_EQ(site.reports().size(), before);
+    const QByteArray otherHost = "other.localhost:" + QByteArray::number(site.server.port());
+    const auto requests = site.server.requests();
+    EXPECT_TRUE(std::any_of(requests.begin(), requests.end(), [&](const auto &r) {
+        return r.path == "/login" && r.host == otherHost;
+    }));
+
+    // Nothing of the values is on a command line or in an environment.
+    EXPECT_EQ(processesHolding(marker).join('\n').toStdString(), "");
+    EXPECT_EQ(processesHolding(userMarker).join('\n').toStdString(), "");
+
+    quitBrowser();
     for (const QString &secret : {marker, userMarker}) {
         EXPECT_EQ(filesHolding(profile, secret).join('\n').toStdString(), "");
         EXPECT_EQ(filesHolding(QDir::homePath(), secret).join('\n').toStdString(), "");
+    }
+}
+
+TEST_F(BrowserFill, FillsOnlyPagesTheItemAllows)
+{
+    const QString port = QString::number(site.server.port());
+    struct Case
+    {
+        const char *name;
+        QString page, item;
+        bool filled;
+    } cases[] = {
+        {"the item's own page", site.address("/login"), "http://127.0.0.1:" + port + "/login", true},
+        {"an http item on another port of its host", site.address("/login"), "http://127.0.0.1:1/", true},
+        {"an http page for an https item", site.address("/login"), "https://127.0.0.1:" + port + "/login", false},
+        {"a page of another host", site.address("/login"), "http://localhost:" + port + "/login", false},
+        {"a page of a subdomain of the item's host", "http://other.localhost:" + port + "/login",
+         "http://localhost:" + port + "/login", false},
+    };
+    for (const Case &c : cases) {
+        const qsizetype before = site.reports().size();
+        EXPECT_EQ(fillPage(c.page, c.item), Outcome::Evaluated) << c.name;
+        const QList<QJsonObject> reports = site.reports().mid(before);
+        ASSERT_EQ(reports.size(), c.filled ? 1 : 0) << c.name;
+        if (c.filled)
+            EXPECT_EQ(assignedNames(reports[0]), (QStringList{"pass", "user"})) << c.name;
+    }
+
+    // Items whose pages have no host open with nothing to run in them.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath("login.html");
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(page(kLoginForm));
+    }
+    const QString pages[] = {QUrl::fromLocalFile(file).toString(),
+                             "data:text/html;base64," + QString::fromLatin1(page(kLoginForm).toBase64())};
+    for (const QString &address : pages)
+        EXPECT_EQ(fillAndWait(manager, address, "me", "pw"), Outcome::Opened) << address.left(40).toStdString();
+}
+
+TEST_F(BrowserFill, ChoosesTheSignInPasswordFieldThatTheUserSees)
+{
+    struct Case
+    {
+        const char *path;
+        const char *what;
+    } cases[] = {
+        {"/choice", "hidden, shrunk, moved-away and transparent fields are passed over, and a sign-up form"},
+        {"/unmarked", "an unmarked field is a sign-in before a field for a new password"},
+        {"/sign-up-only", "a field for a new password when it is the only one"},
+    };
+    for (const Case &c : cases) {
+        const qsizetype before = site.reports().size();
+        EXPECT_EQ(fillAndWait(manager, site.address(c.path), "me", "pw"), Outcome::Evaluated) << c.path;
+        const QList<QJsonObject> reports = site.reports().mid(before);
+        ASSERT_EQ(reports.size(), 1) << c.path << ": " << c.what;
+        EXPECT_EQ(assignedNames(reports[0]), (QStringList{"pass", "user"})) << c.path << ": " << c.what;
+        EXPECT_EQ(reports[0]["values"].toObject()["pass"].toString(), "pw") << c.path;
+    }
+}
+
+TEST_F(BrowserFill, FillsOncePerPageWhenTheDocumentIsReadyOrTheFormAppearsLater)
+{
+    // A page whose load event never came would wait for this long without the fix.
+    automation->setTimeout(30000);
+    struct Case
+    {
+        const char *path;
+        const char *what;
+        bool later; // the form comes after the document is ready; the page reports again when done
+    } cases[] = {
+        {"/slow-image", "an image that never finishes loading", false},
+        {"/late", "a form that a script adds", true},
+        {"/revealed", "a form that a script shows", true},
+        {"/twice", "a second form after the first was filled", true},
+    };
+    for (const Case &c : cases) {
+        const qsizetype before = site.reports().size();
+        EXPECT_EQ(fillAndWait(manager, site.address(c.path), "me", "pw"), Outcome::Evaluated) << c.what;
+        const QList<QJsonObject> reports = site.waitForReports(before, c.later ? 2 : 1);
+        ASSERT_EQ(reports.size(), c.later ? 2 : 1) << c.what;
+        EXPECT_EQ(reports[0]["kind"].toString(), "filled") << c.what;
+        const QJsonObject last = reports.last();
+        EXPECT_EQ(assignedNames(last), (QStringList{"pass", "user"})) << c.what;
+        EXPECT_EQ(last["values"].toObject()["pass"].toString(), "pw") << c.what;
+        EXPECT_EQ(last["values"].toObject()["pass2"].toString(), "") << c.what;
     }
 }

@@ -171,7 +171,7 @@ void BrowserAutomation::Worker::createContext()
 }
 
 // Each address gets a blank window of its own: attaching first and navigating after is
-// what makes the load event arrive on our session.
+// what makes the page events arrive on our session.
 void BrowserAutomation::Worker::createTab(int id)
 {
     if (m_contextId.isEmpty()) {
@@ -236,7 +236,7 @@ void BrowserAutomation::Worker::navigate(int id)
                          return fail(id);
                      if (request->script.isEmpty())
                          return finish(id, Outcome::Opened);
-                     // Load events before this answer belong to the blank page.
+                     // Document events before this answer belong to the blank page.
                      request->navigated = true;
                  });
 }
@@ -260,7 +260,9 @@ void BrowserAutomation::Worker::evaluate(int id)
 void BrowserAutomation::Worker::onEvent(const QString &method, const QJsonObject &params,
                                         const QString &sessionId)
 {
-    if (method == QLatin1String("Page.loadEventFired")) {
+    // The script runs once the document is ready: a page whose load event never comes (an
+    // image that never finishes) still gets it.
+    if (method == QLatin1String("Page.domContentEventFired")) {
         for (const auto &[id, request] : m_requests) {
             if (request->sessionId == sessionId && request->navigated && !request->evaluating)
                 return evaluate(id);

@@ -13,8 +13,8 @@
 class QThread;
 class QObject;
 
-// Opens web pages in a Chromium-family browser and runs JavaScript in them once they have
-// loaded, driven over the browser's DevTools pipe (see DevToolsPipe): no network port, a
+// Opens web pages in a Chromium-family browser and runs JavaScript in them once their
+// document is ready, driven over the browser's DevTools pipe (see DevToolsPipe): no network port, a
 // profile folder of the program's own inside its data folder, no secret on the command line,
 // in the environment or in a file. The pages open in a private browser context that is
 // kept in memory only, so the browser writes nothing of them (filled-in fields, form
@@ -28,9 +28,9 @@ class BrowserAutomation
 {
 public:
     enum class Outcome {
-        Evaluated,      // the page loaded and the script ran in it
+        Evaluated,      // the page's document was ready and the script ran in it
         Opened,         // the page was opened; there was no script to run
-        LoadFailed,     // the page could not be opened or did not finish loading
+        LoadFailed,     // the page could not be opened, or its document never became ready
         DefaultBrowser, // no browser we could drive: the desktop's default browser got the address
         NotOpened,      // no automatable browser and no default browser, or an empty address
     };
@@ -44,7 +44,8 @@ public:
     // The process-wide instance. It lives until the application object goes.
     static BrowserAutomation &shared();
 
-    // Opens `url` in a new window and, once its load event has fired, evaluates `script`
+    // Opens `url` in a new window and, once its document is ready (parsed, with its
+    // scripts run; images and other parts may still be loading), evaluates `script`
     // (JavaScript as UTF-8; empty: nothing is evaluated) in the page. The script's bytes are
     // wiped once they have been handed to the browser or dropped. `done`, when given, is
     // called once on the automation thread.

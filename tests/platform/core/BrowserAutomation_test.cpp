@@ -256,7 +256,7 @@ TEST(BrowserAutomation, ABrowserThatCannotBeDrivenHandsTheAddressToTheDesktop)
     }
 }
 
-TEST(BrowserAutomation, RunsTheScriptOnceThePageHasLoadedAndKeepsTheBrowser)
+TEST(BrowserAutomation, RunsTheScriptOnceTheDocumentIsReadyAndKeepsTheBrowser)
 {
     ScopedEnv headless("TESSALOOM_BROWSER_HEADLESS", "1");
     ASSERT_FALSE(BrowserAutomation::browserProgram().isEmpty()) << "a Chromium-family browser is needed";
@@ -274,8 +274,8 @@ TEST(BrowserAutomation, RunsTheScriptOnceThePageHasLoadedAndKeepsTheBrowser)
         Outcome outcome;
         QByteArray report; // empty: none expected
     } cases[] = {
-        {"a page", "/page", reportingScript("document.title + ' ' + document.readyState"),
-         Outcome::Evaluated, "Page complete"},
+        {"a page", "/page", reportingScript("document.title + ' ' + (document.readyState !== 'loading')"),
+         Outcome::Evaluated, "Page true"},
         {"a second page in the same browser", "/page?again", reportingScript("location.search"),
          Outcome::Evaluated, "?again"},
         {"a redirect runs in the final page", "/hop", reportingScript("location.pathname + ' ' + document.title"),
@@ -378,4 +378,31 @@ TEST(BrowserAutomation, ReturnsAtOnceWhileThePageIsStillLoading)
     ASSERT_EQ(done.wait_for(std::chrono::minutes(3)), std::future_status::ready);
     EXPECT_EQ(done.get(), Outcome::Evaluated);
     EXPECT_EQ(reports(server), QList<QByteArray>{"loaded"});
+}
+
+TEST(BrowserAutomation, DoesNotWaitForImagesThatNeverFinish)
+{
+    ScopedEnv headless("TESSALOOM_BROWSER_HEADLESS", "1");
+    ASSERT_FALSE(BrowserAutomation::browserProgram().isEmpty()) << "a Chromium-family browser is needed";
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    LoopbackHttpServer server([released](const LoopbackHttpServer::Request &request) {
+        LoopbackHttpServer::Response response;
+        if (request.path == "/photo") {
+            response.body = "<html><head><title>Photo</title></head><body><img src=/never></body></html>";
+        } else if (request.path == "/never") {
+            released.wait(); // answered only when the test is over
+            response.status = 404;
+        } else {
+            response = route(request);
+        }
+        return response;
+    });
+    BrowserAutomation automation;
+    automation.setTimeout(30000); // the load event never comes: a failure shows after this
+    EXPECT_EQ(openAndWait(automation, QUrl(QStringLiteral("http://127.0.0.1:%1/photo").arg(server.port())),
+                          reportingScript("document.title + ' ' + document.images[0].complete")),
+              Outcome::Evaluated);
+    EXPECT_EQ(reports(server), QList<QByteArray>{"Photo false"});
+    release.set_value();
 }
