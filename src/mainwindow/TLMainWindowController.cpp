@@ -31,7 +31,11 @@ TLMainWindowController::TLMainWindowController() : _window(new EmptyMainWindow)
     layout->setContentsMargins(0, 0, 0, 0);
 }
 
-TLMainWindowController::~TLMainWindowController() { delete _window.data(); }
+TLMainWindowController::~TLMainWindowController()
+{
+    delete _timeMachineNoticeSheet.data();
+    delete _window.data();
+}
 
 void TLMainWindowController::setMenuBar(QMenuBar *menuBar)
 {
@@ -54,4 +58,20 @@ void TLMainWindowController::hideWindow()
 {
     if (_window)
         _window->hide();
+}
+
+void TLMainWindowController::openTimeMachineNoticeSheet()
+{
+    if (!_window || _timeMachineNoticeSheet)
+        return;
+    _timeMachineNoticeSheet = TLTimeMachineNoticeSheetController::sheetControllerWithModalWindow(_window);
+    _timeMachineNoticeSheet->setDelegate(this);
+    _timeMachineNoticeSheet->openSheet();
+}
+
+void TLMainWindowController::timeMachineNoticeSheetDidClose(TLTimeMachineNoticeSheetController &sheet)
+{
+    // Called from inside the sheet's own button handler.
+    sheet.deleteLater();
+    _timeMachineNoticeSheet = nullptr;
 }

@@ -157,6 +157,32 @@ private slots:
         QCOMPARE(updater.checks, 2);
     }
 
+    void theBackupNoticeShowsOncePerUser()
+    {
+        mainWindowController.backupNotices = 0;
+        start();
+        typeAndClick(setPasswordWindow(), "passwordTextField", kPassword, "okButton");
+        setPasswordWindow()->findChild<QLineEdit *>("verifyPasswordTextField")->setText(kPassword);
+        typeAndClick(setPasswordWindow(), "passwordTextField", kPassword, "okButton");
+        QVERIFY(vaultOpen());
+        QCOMPARE(mainWindowController.backupNotices, 1); // after the first-run creation
+        app.lockVault();
+        unlockWith(kPassword);
+        QCOMPARE(mainWindowController.backupNotices, 1); // not after a later unlock
+
+        // A relaunch remembers it; removing the key brings it back at the next unlock.
+        app.lockVault();
+        delegate.reset();
+        start();
+        unlockWith(kPassword);
+        QCOMPARE(mainWindowController.backupNotices, 1);
+        app.lockVault();
+        TLAppPrefs::defaultPrefs().setTimeMachineNoticeAlreadyDisplayed(false);
+        unlockWith(kPassword);
+        QCOMPARE(mainWindowController.backupNotices, 2);
+        QVERIFY(TLAppPrefs::defaultPrefs().isTimeMachineNoticeAlreadyDisplayed());
+    }
+
     void theUpdateCheckFollowsThePreference()
     {
         TLAppPrefs::defaultPrefs().setNotifyOnNewVersion(false);
