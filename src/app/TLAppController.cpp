@@ -94,6 +94,8 @@ void TLAppController::enterPasswordWindowDidClose(TLEnterPasswordWindowControlle
         return;
     }
     if (info.result == 1) {
+        // Nothing can write a box while the vault was locked: what lies there is left over.
+        VaultDatabase::removeStaleSafeDepositBoxTemporaries();
         const bool firstTime = _firstTimeForUnlock;
         if (_delegate)
             _delegate->appControllerDidUnlock(*this, firstTime);

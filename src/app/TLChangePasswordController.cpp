@@ -2,10 +2,9 @@
 
 #include "app/TLAppTerminationController.h"
 #include "app/TLChangePasswordControllerDelegate.h"
+#include "platform/core/MainThread.h"
 #include "vault/VaultDatabase.h"
 
-#include <QCoreApplication>
-#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -130,16 +129,6 @@ void TLChangePasswordController::applicationDelayedTermination()
         stop();
 }
 
-void TLChangePasswordController::runOnMainThread(const std::function<void()> &work)
-{
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread()) {
-        work();
-        return;
-    }
-    QMetaObject::invokeMethod(app, work, Qt::BlockingQueuedConnection);
-}
-
 void TLChangePasswordController::workerThread()
 {
     QString path;
@@ -151,7 +140,7 @@ void TLChangePasswordController::workerThread()
         current = _currentPassword.copy();
         replacement = _newPassword.copy();
     }
-    runOnMainThread([this] { operationBegin(); });
+    runOnMainAndWait([this] { operationBegin(); });
 
     Outcome outcome;
     try {
@@ -171,7 +160,7 @@ void TLChangePasswordController::workerThread()
         _completed = completed;
     }
     const BHSecureString &password = completed ? replacement : current;
-    runOnMainThread([this, &password] { operationEnd(password); });
+    runOnMainAndWait([this, &password] { operationEnd(password); });
 }
 
 void TLChangePasswordController::operationBegin()
@@ -198,7 +187,7 @@ void TLChangePasswordController::operationEnd(const BHSecureString &password)
 
 bool TLChangePasswordController::passwordChangeDidMakeProgress(float percent)
 {
-    runOnMainThread([this, percent] { operationMadeProgress(percent); });
+    runOnMainAndWait([this, percent] { operationMadeProgress(percent); });
     std::lock_guard guard(_lock);
     return !_needToStopImmediately;
 }

@@ -74,7 +74,6 @@ public:
 
 private:
     void workerThread();
-    void runOnMainThread(const std::function<void()> &work);
     void operationBegin();
     void operationMadeProgress(float percent);
     void operationEnd(const BHSecureString &password);

@@ -83,6 +83,15 @@ public:
     // "%08u.safedepositbox" and answers its file name. A null string when the vault is closed
     // or anything fails; a failure leaves no file behind.
     QString createNewSafeDepositBoxFile();
+    // Removes what an interrupted box operation left in `boxFolder`: the regular files named
+    // after a container with ".tmp" or ".tmp2" appended, and the archive library's own
+    // temporaries beside them ("<container>.tmp.XXXXXX"). Only while no box operation or
+    // master-password change runs (at unlock). Answers how many were removed.
+    static int removeStaleSafeDepositBoxTemporaries(const QString &boxFolder);
+    static int removeStaleSafeDepositBoxTemporaries()
+    {
+        return removeStaleSafeDepositBoxTemporaries(pathForSafeDepositBoxes());
+    }
 
     // --- Categories and deletions (VaultDatabaseCategories.cpp) ---
     // The localized names of the name tables; the empty string outside their ranges.

@@ -5,6 +5,7 @@
 #include "vault/VaultFileCrypto.h"
 #include "vault/VaultZIPFile.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cstdio>
@@ -26,7 +27,36 @@ void removeFile(const QString &path)
     ::unlink(QFile::encodeName(path).constData());
 }
 
+// Whether `name` is a container name followed by ".tmp", ".tmp2" or ".tmp." and more.
+bool isContainerTemporaryName(const QString &name)
+{
+    const qsizetype at = name.indexOf(kContainerSuffix);
+    if (at < 0)
+        return false;
+    const qsizetype end = at + kContainerSuffix.size();
+    if (!VaultDatabase::isSafeDepositBoxFilename(name.left(end)))
+        return false;
+    const QStringView rest = QStringView(name).mid(end);
+    return rest == QLatin1String(".tmp") || rest == QLatin1String(".tmp2")
+           || (rest.startsWith(QLatin1String(".tmp.")) && rest.size() > 5);
+}
+
 } // namespace
+
+int VaultDatabase::removeStaleSafeDepositBoxTemporaries(const QString &boxFolder)
+{
+    int removed = 0;
+    const QStringList names = QDir(boxFolder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        if (!isContainerTemporaryName(name))
+            continue;
+        const QByteArray path = QFile::encodeName(boxFolder + QLatin1Char('/') + name);
+        struct stat st {};
+        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.constData()) == 0)
+            ++removed;
+    }
+    return removed;
+}
 
 bool VaultDatabase::isSafeDepositBoxFilename(const QString &fileName)
 {

@@ -342,6 +342,14 @@ VaultFileResult VaultZIPFile::closeWithResult()
     return result;
 }
 
+void VaultZIPFile::discard()
+{
+    if (m_archive == nullptr)
+        return;
+    zip_discard(m_archive);
+    forgetArchive();
+}
+
 void VaultZIPFile::forgetArchive()
 {
     m_archive = nullptr;

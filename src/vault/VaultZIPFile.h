@@ -61,6 +61,8 @@ public:
     // the progress delegate stopped the write, another code when the write failed. After a
     // failure the archive file is exactly as it was and the changes are discarded.
     VaultFileResult closeWithResult();
+    // Forgets an open archive without writing it: the file stays exactly as it was.
+    void discard();
 
     // Names are stored with every "\\" turned into "/", folders and files alike. A name that
     // would then hold a "." or ".." component, or a file's name ending in "/", could never be

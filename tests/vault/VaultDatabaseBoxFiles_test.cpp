@@ -143,3 +143,28 @@ TEST_F(BoxFilesTest, DeletingABoxItemTakesItsContainerWithIt)
     EXPECT_TRUE(QFileInfo::exists(path)); // the vault file named by the foreign item stays
     EXPECT_TRUE(boxFolderEntries().isEmpty());
 }
+
+TEST_F(BoxFilesTest, StaleTemporariesOfContainersAreRemovedAndNothingElse)
+{
+    ASSERT_TRUE(VaultDatabase::createDirectoryForDatabaseIfNotExist());
+    const std::vector<std::pair<const char *, bool>> files = {
+        {"00000001.safedepositbox", false},        {"00000001.safedepositbox.tmp", true},
+        {"00000001.safedepositbox.tmp2", true},    {"00000002.safedepositbox.tmp.Ab12Cd", true},
+        {"00000002.safedepositbox.tmp.", false},   {"00000001.safedepositbox.bak", false},
+        {"00000001.safedepositbox.tmp3", false},   {"notes.tmp", false},
+        {"1.safedepositbox.tmp", false},           {"x00000001.safedepositbox.tmp", false},
+    };
+    for (const auto &[name, stale] : files)
+        writeFile(box(name), "plain");
+    ASSERT_EQ(::mkdir(QFile::encodeName(box("00000003.safedepositbox.tmp")).constData(), 0700), 0);
+    QStringList kept;
+    for (const auto &[name, stale] : files)
+        if (!stale)
+            kept << name;
+    kept << "00000003.safedepositbox.tmp"; // a folder is never removed
+    kept.sort();
+    EXPECT_EQ(VaultDatabase::removeStaleSafeDepositBoxTemporaries(), 3);
+    QStringList left = boxFolderEntries();
+    left.sort();
+    EXPECT_EQ(left, kept);
+}

@@ -979,3 +979,20 @@ TEST_F(ZipTest, StoredSizeCountsCompressedAndStoredEntries)
     EXPECT_EQ(zip_filesize(za), text.comp_size + 30000u);
     zip_discard(za);
 }
+
+TEST_F(ZipTest, DiscardForgetsTheChangesWithoutWritingThem)
+{
+    const QString archive = makeArchive("discard.zip", {{"a.txt", "a"}});
+    const QByteArray before = readFile(archive);
+    writeFile(at("b.txt"), "b");
+    {
+        VaultZIPFile zip;
+        ASSERT_EQ(zip.openExisting(archive), 0);
+        ASSERT_EQ(zip.addFile(at("b.txt"), "/", 0), 0);
+        zip.discard();
+        EXPECT_EQ(zip.archive(), nullptr);
+        EXPECT_EQ(zip.fileSize(), 0u);
+    } // the destructor has nothing left to write
+    EXPECT_EQ(readFile(archive), before);
+    EXPECT_EQ(QDir(dir.path()).entryList({"discard.zip*"}, QDir::Files), QStringList{"discard.zip"});
+}

@@ -1,0 +1,535 @@
+#include "BoxTestWorld.h"
+
+#include "app/TLSheetWindow.h"
+#include "inspector/TLDeleteSafeDepBoxContentsSheetController.h"
+#include "inspector/TLSafeDepBoxErrorSheetController.h"
+#include "inspector/TLSafeDepBoxFileConflictSheetController.h"
+#include "inspector/TLSafeDepBoxProgressSheetController.h"
+#include "inspector/TLSafeDepositBoxArchive.h"
+#include "platform/gui/FileBrowserReveal.h"
+#include "vault/VaultZIPFile.h"
+
+#include "support/QtTestMain.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+
+#include <sys/stat.h>
+
+namespace {
+
+QAbstractButton *buttonOf(TLSheetController *sheet, const char *name)
+{
+    return sheet ? sheet->sheetWindow()->findChild<QAbstractButton *>(QString::fromLatin1(name)) : nullptr;
+}
+
+QString labelOf(TLSheetController *sheet, const char *name)
+{
+    auto *label = sheet ? sheet->sheetWindow()->findChild<QLabel *>(QString::fromLatin1(name)) : nullptr;
+    return label ? label->text() : QString();
+}
+
+QStringList filesOnly(QStringList entries)
+{
+    entries.removeIf([](const QString &name) { return name.endsWith(QLatin1Char('/')); });
+    return entries;
+}
+
+// An archive that answers what the test sets, and records what it was asked to do.
+struct FakeArchiveScript
+{
+    VaultFileResult addResult = VaultFileOK;
+    VaultFileResult closeResult = VaultFileOK;
+    int discards = 0;
+    int closes = 0;
+};
+
+class FakeArchive final : public TLSafeDepositBoxArchive
+{
+public:
+    explicit FakeArchive(FakeArchiveScript &script) : _script(script) {}
+    void setDelegate(VaultZIPFileDelegate *) override {}
+    void setNotifyDelegateOfArchivalProgress(bool) override {}
+    VaultFileResult openExisting(const QString &) override { return VaultFileOK; }
+    VaultFileResult addFile(const QString &, const QString &, uint32_t) override { return _script.addResult; }
+    VaultFileResult addFolder(const QString &, const QString &, uint32_t) override { return _script.addResult; }
+    VaultFileResult extractAllFilesTo(const QString &, uint32_t) override { return VaultFileOK; }
+    VaultFileResult closeWithResult() override
+    {
+        ++_script.closes;
+        return _script.closeResult;
+    }
+    void discard() override { ++_script.discards; }
+
+private:
+    FakeArchiveScript &_script;
+};
+
+// Records the folders shown in the file browser while it lives.
+struct RecordingReveal
+{
+    QStringList revealed;
+    FileBrowserReveal::Handler previous;
+    RecordingReveal()
+    {
+        previous = FileBrowserReveal::setHandler([this](const QString &path) { revealed << path; });
+    }
+    ~RecordingReveal() { FileBrowserReveal::setHandler(previous); }
+};
+
+} // namespace
+
+class TLSafeDepositBoxControllerTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<BoxTestWorld> world;
+    TLAppController &app = TLAppController::getInstance();
+    TLAppTerminationController &termination = TLAppTerminationController::defaultController();
+
+    // A box holding a.txt ("old contents"), its container path and hash.
+    int64_t makeFilledBox(QString &container, QByteArray &hash, const QString &title = QStringLiteral("Letters"))
+    {
+        const int64_t row = BoxTestWorld::makeBoxItem(title);
+        const QString file = world->makeFile(QStringLiteral("first/a.txt"), "old contents");
+        if (world->addAndWait(row, {file}) != 0)
+            qFatal("the first add failed");
+        container = BoxTestWorld::containerPathOf(row);
+        hash = BoxTestWorld::hashOf(container);
+        return row;
+    }
+
+    QByteArray entryContents(const QString &container, const QString &entry)
+    {
+        VaultDatabase own;
+        own.openDatabase(VaultDatabase::pathForDatabaseFile(), kBoxTestPassword);
+        const QString plain = world->scratch.filePath(QStringLiteral("contents.zip"));
+        QFile::remove(plain);
+        VaultFileCrypto(own.crypto()).decryptFile(container, plain, 0);
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), plain, entry});
+        unzip.waitForFinished(30000);
+        return unzip.readAllStandardOutput();
+    }
+
+private slots:
+    void init() { world = std::make_unique<BoxTestWorld>(); }
+    void cleanup()
+    {
+        world.reset();
+        TLSafeDepositBoxArchive::setFactory({});
+        QCOMPARE(app.modalModeCounter(), 0);
+        QCOMPARE(termination.delayedTerminateModeCounter(), 0);
+    }
+
+    void addingTwoFilesFillsANewBox()
+    {
+        const int64_t row = BoxTestWorld::makeBoxItem();
+        const double modifiedBefore = BoxTestWorld::modifiedDateOf(row);
+        const QString a = world->makeFile(QStringLiteral("drop/a.txt"), 5000);
+        const QString b = world->makeFile(QStringLiteral("drop/b.bin"), 70000, 'b');
+        RecordingBoxDelegate delegate;
+        int plainMode = -1;
+        bool sheetOpenAtReports = true;
+        delegate.onProgress = [&](TLSafeDepositBoxController &c, unsigned) {
+            sheetOpenAtReports = sheetOpenAtReports && c.progressSheetController()
+                                 && c.progressSheetController()->isSheetOpen()
+                                 && termination.inDelayedTerminateMode() && app.inModalMode();
+            struct stat st {};
+            const QByteArray plain = QFile::encodeName(c.safeDepositBoxFilename() + QStringLiteral(".tmp"));
+            if (plainMode < 0 && ::stat(plain.constData(), &st) == 0)
+                plainMode = int(st.st_mode & 0777);
+        };
+        QVERIFY(world->startAdd(delegate, row, {a, b}));
+        QTRY_COMPARE_WITH_TIMEOUT(delegate.ends, 1, 30000);
+
+        QCOMPARE(delegate.endResult, 0);
+        QCOMPARE(delegate.begins, 1);
+        QVERIFY(sheetOpenAtReports);
+        QVERIFY(!delegate.percents.isEmpty());
+        for (qsizetype i = 1; i < delegate.percents.size(); ++i)
+            QVERIFY2(delegate.percents[i] >= delegate.percents[i - 1], "percents went back");
+        QVERIFY(delegate.percents.contains(33u));
+        QVERIFY(delegate.percents.contains(66u));
+        QCOMPARE(delegate.percents.last(), 100u);
+        QCOMPARE(plainMode, 0600);
+        struct stat folder {};
+        QCOMPARE(::stat(QFile::encodeName(VaultDatabase::pathForSafeDepositBoxes()).constData(), &folder), 0);
+        QCOMPARE(int(folder.st_mode & 0777), 0700);
+
+        const QString container = BoxTestWorld::containerPathOf(row);
+        QVERIFY(QFileInfo::exists(container));
+        QCOMPARE(BoxTestWorld::leftovers(), QStringList());
+        QCOMPARE(filesOnly(world->entriesOfContainer(container)), (QStringList{"a.txt", "b.bin"}));
+        QVERIFY(BoxTestWorld::modifiedDateOf(row) >= modifiedBefore);
+        QVERIFY(!app.inModalMode());
+        QVERIFY(!delegate.owned);
+    }
+
+    void aControllerRunsOneOperationOnly()
+    {
+        const int64_t row = BoxTestWorld::makeBoxItem();
+        const QString a = world->makeFile(QStringLiteral("a.txt"), 10);
+        RecordingBoxDelegate delegate;
+        QVERIFY(world->startAdd(delegate, row, {a}));
+        auto box = delegate.owned;
+        QVERIFY(!box->startAddFilesOperationWithDatabase(BoxTestWorld::db(), row, {a}, &world->window));
+        QTRY_COMPARE_WITH_TIMEOUT(delegate.ends, 1, 30000);
+        QVERIFY(!box->startAddFilesOperationWithDatabase(BoxTestWorld::db(), row, {a}, &world->window));
+        QVERIFY(!box->startExtractOperationWithDatabase(BoxTestWorld::db(), row, world->scratch.path(), true,
+                                                        false, &world->window));
+        QVERIFY(!box->deleteAllInSafeDepositBoxWithDatabase(BoxTestWorld::db(), row, &world->window));
+    }
+
+    void startsThatCannotRunAnswerNo()
+    {
+        const int64_t row = BoxTestWorld::makeBoxItem();
+        const QString a = world->makeFile(QStringLiteral("a.txt"), 10);
+        const QString dest = world->scratch.path();
+        auto box = TLSafeDepositBoxController::create();
+        QVERIFY(!box->startAddFilesOperationWithDatabase(nullptr, row, {a}, &world->window));
+        QVERIFY(!box->startAddFilesOperationWithDatabase(BoxTestWorld::db(), 0, {a}, &world->window));
+        // A box without a container has nothing to extract.
+        QVERIFY(!box->startExtractOperationWithDatabase(BoxTestWorld::db(), row, dest, true, false, &world->window));
+        QVERIFY(!box->startExtractOperationWithDatabase(BoxTestWorld::db(), row, dest + "/missing", false, false,
+                                                        &world->window));
+        QVERIFY(!box->deleteAllInSafeDepositBoxWithDatabase(nullptr, row, &world->window));
+        QVERIFY(!box->isRunning());
+        QCOMPARE(QDir(dest).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(termination.delayedTerminateModeCounter(), 0);
+    }
+
+    void cancelLeavesTheContainerAsItWas_data()
+    {
+        QTest::addColumn<unsigned>("cancelAtPercent");
+        QTest::newRow("first report") << 0u;
+        QTest::newRow("archive write") << 34u;
+        QTest::newRow("encryption") << 67u;
+    }
+
+    void cancelLeavesTheContainerAsItWas()
+    {
+        QFETCH(unsigned, cancelAtPercent);
+        QString container;
+        QByteArray hash;
+        const int64_t row = makeFilledBox(container, hash);
+        QStringList files;
+        for (int i = 0; i < 8; ++i)
+            files << world->makeRandomFile(QStringLiteral("more/f%1.bin").arg(i), 300000);
+        RecordingBoxDelegate delegate;
+        QString statusAfterCancel;
+        bool cancelEnabledAfterCancel = true;
+        bool cancelled = false;
+        delegate.onProgress = [&](TLSafeDepositBoxController &c, unsigned percent) {
+            if (cancelled || percent < cancelAtPercent)
+                return;
+            cancelled = true;
+            buttonOf(c.progressSheetController(), "cancelButton")->click();
+            statusAfterCancel = labelOf(c.progressSheetController(), "statusLabel");
+            cancelEnabledAfterCancel = buttonOf(c.progressSheetController(), "cancelButton")->isEnabled();
+        };
+        QVERIFY(world->startAdd(delegate, row, files));
+        auto box = delegate.owned;
+        QTRY_COMPARE_WITH_TIMEOUT(delegate.ends, 1, 30000);
+        QVERIFY(cancelled);
+        QCOMPARE(statusAfterCancel, QStringLiteral("Canceling..."));
+        QVERIFY(!cancelEnabledAfterCancel);
+        QCOMPARE(delegate.endResult, int(VaultFileCancelled));
+        QVERIFY(!box->errorSheetController());
+        QCOMPARE(BoxTestWorld::hashOf(container), hash);
+        QCOMPARE(BoxTestWorld::leftovers(), QStringList());
+    }
+
+    void aFailedAddUnlinksTheContainerItMade()
+    {
+        const int64_t row = BoxTestWorld::makeBoxItem();
+        QVERIFY(world->addAndWait(row, {world->scratch.filePath(QStringLiteral("gone.txt"))}) > 0);
+        VaultRecord record(BoxTestWorld::db(), row);
+        QCOMPARE(record.safeDepositBoxFilename(), QString());
+        QCOMPARE(QDir(VaultDatabase::pathForSafeDepositBoxes()).entryList(QDir::Files), QStringList());
+    }
+
+    void conflictsAreAnswered_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QByteArray>("aContents");
+        QTest::addColumn<bool>("containerUnchanged");
+        QTest::newRow("No keeps the old entry") << 1 << 0 << QByteArray("old contents") << false;
+        QTest::newRow("Replace takes the new one") << 2 << 0 << QByteArray("new!") << false;
+        QTest::newRow("Cancel ends the add") << 0 << int(VaultFileCancelled) << QByteArray("old contents") << true;
+    }
+
+    void conflictsAreAnswered()
+    {
+        QFETCH(int, button);
+        QFETCH(int, result);
+        QFETCH(QByteArray, aContents);
+        QFETCH(bool, containerUnchanged);
+        QString container;
+        QByteArray hash;
+        const int64_t row = makeFilledBox(container, hash);
+        const QString again = world->makeFile(QStringLiteral("second/A.TXT"), "new!");
+        const QString c = world->makeFile(QStringLiteral("second/c.txt"), 3);
+        RecordingBoxDelegate delegate;
+        QVERIFY(world->startAdd(delegate, row, {again, c}));
+        auto box = delegate.owned;
+        QTRY_VERIFY_WITH_TIMEOUT(box->fileConflictSheetController() && box->fileConflictSheetController()->isSheetOpen(),
+                                 30000);
+        TLSafeDepBoxFileConflictSheetController *sheet = box->fileConflictSheetController();
+        QVERIFY(labelOf(sheet, "messageLabel").contains(QStringLiteral("A.TXT")));
+        QVERIFY(!buttonOf(sheet, "rememberForFutureConflictsCheckbox")->isChecked());
+        QVERIFY(!box->progressSheetController()->isSheetOpen());
+        QCOMPARE(app.modalModeCounter(), 1);
+        const char *names[] = {"cancelButton", "noButton", "replaceButton"};
+        buttonOf(sheet, names[button])->click();
+        QTRY_COMPARE_WITH_TIMEOUT(delegate.ends, 1, 30000);
+        QCOMPARE(delegate.endResult, result);
+        QVERIFY(!box->errorSheetController());
+        QCOMPARE(BoxTestWorld::leftovers(), QStringList());
+        if (containerUnchanged) {
+            QCOMPARE(BoxTestWorld::hashOf(container), hash);
+        } else {
+            QCOMPARE(filesOnly(world->entriesOfContainer(container)), (QStringList{"a.txt", "c.txt"}));
+            QCOMPARE(entryContents(container, QStringLiteral("a.txt")), aContents);
+        }
+    }
+
+    void failuresShowTheErrorSheetAndKeepTheContainer_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("fakeAdd");
+        QTest::addColumn<int>("fakeClose");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("writes");
+        QTest::addColumn<int>("discards");
+        // Reading process memory at address 0 fails even for root: the failure comes at the
+        // archive write.
+        QTest::newRow("source cannot be read") << "/proc/self/mem" << -1 << -1 << "Error code: " << 0 << 0;
+        QTest::newRow("box full") << "" << int(VaultFileArchiveTooLarge) << 0 << "maximum capacity (2GB)" << 0 << 1;
+        QTest::newRow("archive write fails") << "" << 0 << int(VaultFileWriteError) << "Error code: 10" << 1 << 0;
+    }
+
+    void failuresShowTheErrorSheetAndKeepTheContainer()
+    {
+        QFETCH(QString, source);
+        QFETCH(int, fakeAdd);
+        QFETCH(int, fakeClose);
+        QFETCH(QString, message);
+        QFETCH(int, writes);
+        QFETCH(int, discards);
+        QString container;
+        QByteArray hash;
+        const int64_t row = makeFilledBox(container, hash);
+        FakeArchiveScript script;
+        if (fakeAdd >= 0) {
+            script.addResult = VaultFileResult(fakeAdd);
+            script.closeResult = VaultFileResult(fakeClose);
+            TLSafeDepositBoxArchive::setFactory([&script] { return std::make_unique<FakeArchive>(script); });
+        }
+        if (source.isEmpty())
+            source = world->makeFile(QStringLiteral("big.bin"), 100);
+        RecordingBoxDelegate delegate;
+        QVERIFY(world->startAdd(delegate, row, {source}));
+        auto box = delegate.owned;
+        QTRY_COMPARE_WITH_TIMEOUT(delegate.ends, 1, 30000);
+        QVERIFY(delegate.endResult != 0 && delegate.endResult != int(VaultFileCancelled));
+        QVERIFY(box->errorSheetController() && box->errorSheetController()->isSheetOpen());
+        QVERIFY2(labelOf(box->errorSheetController(), "messageLabel").contains(message),
+                 qPrintable(labelOf(box->errorSheetController(), "messageLabel")));
+        QCOMPARE(BoxTestWorld::hashOf(container), hash);
+        QCOMPARE(BoxTestWorld::leftovers(), QStringList());
+        // A failed add is dropped unwritten; a failed write has dropped its changes itself.
+        if (fakeAdd >= 0) {
+            QCOMPARE(script.closes, writes);
+            QCOMPARE(script.discards, discards);
+        }
+        QCOMPARE(app.modalModeCounter(), 1);
+        // The sheet keeps the controller until it is dismissed.
+        std::weak_ptr<TLSafeDepositBoxController> weak = box;
+        box.reset();
+        QVERIFY(!weak.expired());
+        buttonOf(weak.lock()->errorSheetController(), "okButton")->click();
+        QVERIFY(weak.expired());
+    }
+
+    void extractionNamesItsFolderAndRevealsIt_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("numbered") << "Letters" << QStringList{"Letters", "Letters 2"} << "Letters 3";
+        QTest::newRow("slash") << "Tax/2026" << QStringList() << "Tax-2026";
+        QTest::newRow("dot dot") << ".." << QStringList() << "Untitled";
+        QTest::newRow("empty") << "" << QStringList{"Untitled"} << "Untitled 2";
+        QTest::newRow("quotes") << "say \"hi\" \\ there" << QStringList() << "say \"hi\" \\ there";
+        QTest::newRow("long") << QString(300, QChar(0xE9)) << QStringList() << QString(127, QChar(0xE9));
+    }
+
+    void extractionNamesItsFolderAndRevealsIt()
+    {
+        QFETCH(QString, title);
+        QFETCH(QStringList, existing);
+        QFETCH(QString, folder);
+        QString container;
+        QByteArray hash;
+        const int64_t row = makeFilledBox(container, hash, title);
+        const QString dest = world->scratch.filePath(QStringLiteral("Documents"));
+        for (const QString &name : existing)
+            QVERIFY(QDir().mkpath(dest + "/" + name));
+        QDir().mkpath(dest);
+        RecordingReveal reveal;
+        RecordingBoxDelegate delegate;
+        delegate.owned = TLSafeDepositBoxController::create();
+        delegate.owned->setDelegate(&delegate);
+        delegate.owned->setDisplaysErrorOnFailure(true);
+        QVERIFY(delegate.owned->startExtractOperationWithDatabase(BoxTestWorld::db(), row, dest, true, true,
+                                                                  &world->window));
+        QTRY_COMPARE_WITH_TIMEOUT(delegate.ends, 1, 30000);
+        QCOMPARE(delegate.endResult, 0);
+        QCOMPARE(delegate.percents.last(), 100u);
+        const QString expected = dest + "/" + folder;
+        QFile extracted(expected + "/a.txt");
+        QVERIFY(extracted.open(QIODevice::ReadOnly));
+        QCOMPARE(extracted.readAll(), QByteArray("old contents"));
+        QCOMPARE(QDir(dest).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), existing.size() + 1);
+        QCOMPARE(reveal.revealed, QStringList{expected});
+        QCOMPARE(BoxTestWorld::leftovers(), QStringList());
+        QCOMPARE(BoxTestWorld::hashOf(container), hash);
+    }
+
+    void extractionIntoAGivenFolderRevealsNothing()
+    {
+        QString container;
+        QByteArray hash;
+        const int64_t row = makeFilledBox(container, hash);
+        const QString dest = world->scratch.filePath(QStringLiteral("out"));
+        QDir().mkpath(dest);
+        RecordingReveal reveal;
+        RecordingBoxDelegate delegate;
+        delegate.owned = TLSafeDepositBoxController::create();
+        delegate.owned->setDelegate(&delegate);
+        QVERIFY(delegate.owned->startExtractOperationWithDatabase(BoxTestWorld::db(), row, dest, false, false,
+                                                                  &world->window));
+        QTRY_COMPARE_WITH_TIMEOUT(delegate.ends, 1, 30000);
+        QVERIFY(QFileInfo::exists(dest + "/a.txt"));
+        QCOMPARE(reveal.revealed, QStringList());
+    }
+
+    void deleteAllFollowsItsConfirmation_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("tick");
+        QTest::addColumn<bool>("deleted");
+        QTest::addColumn<bool>("alertAfter");
+        QTest::newRow("no confirmation") << false << "" << false << true << false;
+        QTest::newRow("Yes") << true << "yesButton" << false << true << true;
+        QTest::newRow("No") << true << "noButton" << false << false << true;
+        QTest::newRow("No, don't ask again") << true << "noButton" << true << false << false;
+        QTest::newRow("Yes, don't ask again") << true << "yesButton" << true << true << false;
+    }
+
+    void deleteAllFollowsItsConfirmation()
+    {
+        QFETCH(bool, confirm);
+        QFETCH(QString, button);
+        QFETCH(bool, tick);
+        QFETCH(bool, deleted);
+        QFETCH(bool, alertAfter);
+        QString container;
+        QByteArray hash;
+        const int64_t row = makeFilledBox(container, hash);
+        TLAppPrefs::defaultPrefs().setAlertEnabled(AppAlertDeleteSafeDepositBoxContents, confirm);
+        RecordingBoxDelegate delegate;
+        delegate.owned = TLSafeDepositBoxController::create();
+        delegate.owned->setDelegate(&delegate);
+        std::weak_ptr<TLSafeDepositBoxController> weak = delegate.owned;
+        QVERIFY(delegate.owned->deleteAllInSafeDepositBoxWithDatabase(BoxTestWorld::db(), row, &world->window));
+        if (confirm) {
+            QCOMPARE(delegate.ends, 0);
+            auto box = weak.lock();
+            QVERIFY(box->deleteContentsSheetController()->isSheetOpen());
+            QCOMPARE(app.modalModeCounter(), 1);
+            auto *sheet = box->deleteContentsSheetController();
+            box.reset();
+            if (tick)
+                buttonOf(sheet, "sheetDontShowAgainButton")->click();
+            buttonOf(sheet, button.toLatin1().constData())->click();
+        }
+        QCOMPARE(delegate.ends, 1);
+        QCOMPARE(delegate.begins, deleted ? 1 : 0);
+        QVERIFY(weak.expired());
+        QCOMPARE(QFileInfo::exists(container), !deleted);
+        QCOMPARE(VaultRecord(BoxTestWorld::db(), row).safeDepositBoxFilename().isEmpty(), deleted);
+        QCOMPARE(TLAppPrefs::defaultPrefs().alertEnabled(AppAlertDeleteSafeDepositBoxContents), alertAfter);
+    }
+
+    void aQuitDuringAnAddStopsItThenQuits()
+    {
+        const int64_t row = BoxTestWorld::makeBoxItem();
+        const QString big = world->makeFile(QStringLiteral("big.bin"), 4 << 20);
+        RecordingBoxDelegate delegate;
+        int exitsAtEnd = -1;
+        delegate.onProgress = [&](TLSafeDepositBoxController &, unsigned) {
+            if (!world->coordinator.isQuitting())
+                world->coordinator.requestQuit();
+        };
+        delegate.onEnd = [&](TLSafeDepositBoxController &) { exitsAtEnd = world->exits; };
+        QVERIFY(world->startAdd(delegate, row, {big}));
+        auto box = delegate.owned;
+        QTRY_COMPARE_WITH_TIMEOUT(delegate.ends, 1, 30000);
+        QCOMPARE(delegate.endResult, int(VaultFileCancelled));
+        QCOMPARE(exitsAtEnd, 0);
+        QCOMPARE(world->exits, 1);
+        QVERIFY(!box->errorSheetController());
+        QCOMPARE(QDir(VaultDatabase::pathForSafeDepositBoxes()).entryList(QDir::Files), QStringList());
+    }
+
+    void noRevealOnceAQuitIsUnderWay()
+    {
+        QString container;
+        QByteArray hash;
+        const int64_t row = makeFilledBox(container, hash);
+        RecordingReveal reveal;
+        RecordingBoxDelegate delegate;
+        delegate.owned = TLSafeDepositBoxController::create();
+        delegate.owned->setDelegate(&delegate);
+        // A quit asked for once the extract has completed, before its end is handled.
+        delegate.onEnd = [&](TLSafeDepositBoxController &) { termination.setAppNeedsToTerminate(true); };
+        QVERIFY(delegate.owned->startExtractOperationWithDatabase(BoxTestWorld::db(), row, world->scratch.path(),
+                                                                  true, true, &world->window));
+        QTRY_COMPARE_WITH_TIMEOUT(delegate.ends, 1, 30000);
+        QCOMPARE(delegate.endResult, 0);
+        QCOMPARE(reveal.revealed, QStringList());
+    }
+
+    void percentsFollowTheSteps_data()
+    {
+        QTest::addColumn<quint64>("done");
+        QTest::addColumn<quint64>("total");
+        QTest::addColumn<uint>("step");
+        QTest::addColumn<uint>("steps");
+        QTest::addColumn<uint>("whole");
+        QTest::newRow("add starts") << quint64(0) << quint64(10) << 0u << 3u << 0u;
+        QTest::newRow("add decrypted") << quint64(10) << quint64(10) << 0u << 3u << 33u;
+        QTest::newRow("add writing half") << quint64(1) << quint64(2) << 1u << 3u << 50u;
+        QTest::newRow("add encrypted") << quint64(7) << quint64(7) << 2u << 3u << 100u;
+        QTest::newRow("extract step 1 starts") << quint64(0) << quint64(5) << 1u << 2u << 50u;
+        QTest::newRow("extract done") << quint64(5) << quint64(5) << 1u << 2u << 100u;
+        QTest::newRow("empty total") << quint64(0) << quint64(0) << 1u << 3u << 33u;
+    }
+
+    void percentsFollowTheSteps()
+    {
+        QFETCH(quint64, done);
+        QFETCH(quint64, total);
+        QFETCH(uint, step);
+        QFETCH(uint, steps);
+        QFETCH(uint, whole);
+        QCOMPARE(unsigned(TLSafeDepositBoxController::overallPercent(done, total, step, steps)), whole);
+    }
+};
+
+TL_QTEST_MAIN(TLSafeDepositBoxControllerTest)
+#include "TLSafeDepositBoxController_test.moc"
