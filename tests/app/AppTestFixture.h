@@ -2,7 +2,9 @@
 
 // What the application-controller tests share: a clock and timers driven by hand, alerts
 // answered by the test, a quit coordinator that records instead of leaving, and a clean
-// vault folder and lock state for each test function.
+// vault folder, lock state and fresh services for each test function.
+
+#include "ShellSingletons.h"
 
 #include "app/TLAppController.h"
 #include "app/TLAppControllerDelegate.h"
@@ -34,7 +36,8 @@ public:
 };
 
 // Shows the main window on every unlock, as the application delegate does, and records the
-// first-time flags. Installed with the main window for a whole test program.
+// first-time flags. Installed with the main window for each test function, after the
+// world has made the controller anew.
 class UnlockDelegate final : public TLAppControllerDelegate
 {
 public:
@@ -68,9 +71,10 @@ struct AppTestWorld
         : previousClock(Clock::setCurrent(&clock)),
           previousCoordinator(QuitCoordinator::setInstance(&coordinator))
     {
+        VaultDatabase::getInstance()->closeDatabase();
+        resetShellSingletons();
         coordinator.setDelegate(&quitDelegate);
         coordinator.setExitFunction([this] { ++exits; });
-        VaultDatabase::getInstance()->closeDatabase();
         QDir(VaultDatabase::pathForDatabase()).removeRecursively();
         QDir(QFileInfo(VaultDatabase::pathForDatabaseFileV1()).path()).removeRecursively();
         TLAppPrefs &prefs = TLAppPrefs::defaultPrefs();

@@ -15,7 +15,7 @@ const QString kRight = QStringLiteral("correct horse");
 
 } // namespace
 
-// The functions share the one application controller of the process; each leaves it locked.
+// Each function starts from a fresh application controller (see AppTestWorld).
 class TLAppControllerLockTest : public QObject
 {
     Q_OBJECT
@@ -47,11 +47,10 @@ class TLAppControllerLockTest : public QObject
     }
 
 private slots:
-    void initTestCase() { delegate.install(); }
-
     void init()
     {
         world = std::make_unique<AppTestWorld>();
+        delegate.install();
         QCOMPARE(visibleWindows(), QStringList());
         QVERIFY(AppTestWorld::makeVault(kRight));
         delegate.unlocks.clear();
@@ -105,6 +104,7 @@ private slots:
         }
         const double end = TLAppPrefs::defaultPrefs().vaultLockoutEndTime();
         world->clock.advance(10);
+        QVERIFY(app.vaultLockoutWindowController());
         app.vaultLockoutWindowController()->cancel();
         QCOMPARE(world->exits, 1);
         QCOMPARE(TLAppPrefs::defaultPrefs().vaultLockoutEndTime(), end);
@@ -140,7 +140,9 @@ private slots:
     void cancelQuits()
     {
         app.openEnterPasswordWindow();
-        enterPasswordWindow()->findChild<QPushButton *>("cancelButton")->click();
+        auto *cancel = enterPasswordWindow()->findChild<QPushButton *>("cancelButton");
+        QVERIFY(cancel);
+        cancel->click();
         QCOMPARE(world->exits, 1);
         QVERIFY(!vaultOpen());
     }
@@ -240,8 +242,8 @@ private slots:
         tryPassword(kRight);
         QVERIFY(app.isAutolockTimerArmed());
         QCOMPARE(world->clock.activeTimerCount(), 1);
-        // Only the run's first unlock (an earlier function's) counts as the first.
-        QCOMPARE(delegate.unlocks, (QList<bool>{false, false}));
+        // Only the run's first unlock counts as the first.
+        QCOMPARE(delegate.unlocks, (QList<bool>{true, false}));
         app.lockVault();
         tryPassword(kRight);
         QCOMPARE(world->clock.activeTimerCount(), 1);

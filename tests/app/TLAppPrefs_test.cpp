@@ -1,3 +1,5 @@
+#include "ShellSingletons.h"
+
 #include "app/TLAppPrefs.h"
 
 #include "support/QtTestMain.h"
@@ -9,8 +11,7 @@
 #include <functional>
 #include <type_traits>
 
-// The test functions run in order on the one preferences object of the process; the first
-// sees the fresh profile the test program starts in.
+// Each test function starts from a fresh preferences object over an empty profile.
 class TLAppPrefsTest : public QObject
 {
     Q_OBJECT
@@ -32,6 +33,8 @@ class TLAppPrefsTest : public QObject
     }
 
 private slots:
+    void init() { resetShellSingletons(); }
+
     void freshProfileReadsEveryRegisteredDefault()
     {
         QVERIFY(!QFile::exists(TLAppPrefs::settingsFilePath()));

@@ -1,3 +1,5 @@
+#include "ShellSingletons.h"
+
 #include "app/TLAppTerminationController.h"
 
 #include "support/QtTestMain.h"
@@ -46,8 +48,8 @@ struct Quitting
 
 } // namespace
 
-// The functions run in order on the one termination controller of the process: its quit
-// flag, once set, is never cleared.
+// Each function starts from a fresh termination controller, as a run does: its quit flag,
+// once set, is never cleared.
 class TLAppTerminationControllerTest : public QObject
 {
     Q_OBJECT
@@ -55,6 +57,8 @@ class TLAppTerminationControllerTest : public QObject
     TLAppTerminationController &controller = TLAppTerminationController::defaultController();
 
 private slots:
+    void init() { resetShellSingletons(); }
+
     void singleton()
     {
         QCOMPARE(&TLAppTerminationController::defaultController(), &controller);

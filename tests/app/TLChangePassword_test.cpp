@@ -29,7 +29,7 @@ struct SteppedOperation
     enum class End { Complete, CompleteWithoutChangingTheFile, Fail };
     QList<float> reports;
     End end = End::Complete;
-    int failure = 0x7000000;
+    int failure = VaultDatabaseResultBackupFailed;
     QSemaphore go;
     std::atomic<int> arrivals{0}; // times the worker has come to a waiting point
     std::atomic<bool> stopped{false};
@@ -149,10 +149,10 @@ class TLChangePasswordTest : public QObject
     }
 
 private slots:
-    void initTestCase() { delegate.install(); }
     void init()
     {
         world = std::make_unique<AppTestWorld>();
+        delegate.install();
         QVERIFY(AppTestWorld::makeVault(kCurrent));
         operation = std::make_unique<SteppedOperation>();
         TLChangePasswordController::setDefaultOperation(operation->operation());

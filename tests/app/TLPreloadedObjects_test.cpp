@@ -1,3 +1,5 @@
+#include "ShellSingletons.h"
+
 #include "app/TLPreloadedObjects.h"
 #include "app/TLResourceHelper.h"
 
@@ -6,8 +8,8 @@
 #include <QSet>
 #include <type_traits>
 
-// Images come from a fake bundle that counts what is read; the tests run in order on the
-// one cache of the process.
+// Images come from a fake bundle that counts what is read; each function starts with an
+// empty cache.
 class TLPreloadedObjectsTest : public QObject
 {
     Q_OBJECT
@@ -22,16 +24,27 @@ class TLPreloadedObjectsTest : public QObject
         return image;
     }
 
-private slots:
-    void initTestCase()
+    // The rows of the table that loadObjects reads, in order, less `except`.
+    static QStringList preloadedRows(const QString &except = QString())
     {
+        QStringList rows;
+        for (const auto &row : TLPreloadedObjects::preloadImagesList())
+            if (row.preload && QString(row.fileName) != except)
+                rows.append(row.fileName);
+        return rows;
+    }
+
+private slots:
+    void init()
+    {
+        resetShellSingletons();
+        reads.clear();
+        missing.clear();
         TLResourceHelper::getInstance().setImageLoader([this](const QString &name) {
             reads.append(name);
             return missing.contains(name) ? QImage() : solid(name);
         });
     }
-
-    void init() { reads.clear(); }
 
     void theTableHoldsFortySixRowsOfWhichTwentySixPreload()
     {
@@ -59,6 +72,10 @@ private slots:
         TLPreloadedObjects &cache = TLPreloadedObjects::getInstance();
         QVERIFY(!cache.copyImageByFilename("metal.png").isNull());
         QCOMPARE(reads, QStringList{"metal.png"});
+        reads.clear();
+        cache.loadObjects();
+        QCOMPARE(reads, preloadedRows("metal.png"));
+        QVERIFY(cache.isCached("shelfMid.png"));
     }
 
     void loadObjectsReadsEachPreloadedRowOnce()
@@ -66,22 +83,20 @@ private slots:
         missing = {"viewHeader.png"}; // an unreadable file is skipped without a word
         TLPreloadedObjects &cache = TLPreloadedObjects::getInstance();
         cache.loadObjects();
-        QStringList expected;
-        for (const auto &row : TLPreloadedObjects::preloadImagesList())
-            if (row.preload && QString(row.fileName) != "metal.png")
-                expected.append(row.fileName);
-        QCOMPARE(reads, expected);
+        QCOMPARE(reads, preloadedRows());
+        QCOMPARE(reads.size(), 26);
         QVERIFY(!cache.isCached("viewHeader.png"));
         QVERIFY(cache.isCached("shelfMid.png"));
         QVERIFY(!cache.isCached("about.png"));
         reads.clear();
         cache.loadObjects();
         QVERIFY(reads.isEmpty());
-        missing.clear();
     }
 
     void aPreloadedImageComesWithoutTouchingTheBundle()
     {
+        TLPreloadedObjects::getInstance().loadObjects();
+        reads.clear();
         const Image image = TLPreloadedObjects::getInstance().copyImageByFilename("shelfMid.png");
         QVERIFY(reads.isEmpty());
         QCOMPARE(image.qImage().pixel(0, 0), solid("shelfMid.png").pixel(0, 0));

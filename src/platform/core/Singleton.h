@@ -1,5 +1,7 @@
 #pragma once
 
+#include <new>
+
 // The pattern of the program's process-wide services. A service derives from
 // Singleton<Service>, keeps its constructor private and befriends Singleton<Service>:
 //
@@ -28,6 +30,16 @@ public:
     Singleton &operator=(const Singleton &) = delete;
     Singleton(Singleton &&) = delete;
     Singleton &operator=(Singleton &&) = delete;
+
+    // Destroys the one instance and makes it anew at the same address, so that references
+    // to it stay valid: a test case starts from the state a fresh run finds. Whatever the
+    // instance owned goes, and connections to it are dropped. Never while it is in use.
+    static void resetSharedInstance()
+    {
+        T &instance = sharedInstance();
+        instance.~T();
+        ::new (static_cast<void *>(&instance)) T();
+    }
 
 protected:
     Singleton() = default;
