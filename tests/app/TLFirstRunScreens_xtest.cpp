@@ -126,5 +126,5 @@ private slots:
     }
 };
 
-TL_QTEST_MAIN(TLFirstRunScreensTest)
+TL_QTEST_XMAIN(TLFirstRunScreensTest)
 #include "TLFirstRunScreens_xtest.moc"
