@@ -14,12 +14,14 @@
 
 namespace {
 
-// Answers as the application controller does: one right password, a lock-out on the third
-// wrong one in a row. Records every message with its arguments.
+// One right password; the answers to the wrong ones come from a script (no answer left:
+// NO), so that the window is seen to close when told, not by a count of its own. Records
+// every message with its arguments.
 class RecordingDelegate : public TLEnterPasswordWindowDelegate
 {
 public:
     QString rightPassword = "open sesame";
+    QList<bool> lockOutAnswers;
     QStringList log;
     QLineEdit *field = nullptr;
     QStringList fieldTextWhenAsked;
@@ -43,7 +45,7 @@ public:
                                                  TLEnterPasswordWindowController *) override
     {
         log << QString("hasIncorrect:%1:%2").arg(password.toQString()).arg(prior);
-        return prior + 1 > 2;
+        return !lockOutAnswers.isEmpty() && lockOutAnswers.takeFirst();
     }
     void enterPasswordWindowDidClose(TLEnterPasswordWindowController *,
                                      EnterPasswordWindowCloseInfo info, bool correct) override
@@ -146,17 +148,29 @@ private slots:
         QCOMPARE(delegate.log.size(), 2);
     }
 
-    void theThirdWrongPasswordClosesAfterTheAlertForALockout()
+    void aYesForALockOutClosesAfterThatAlert_data()
     {
-        for (const QString &attempt : {"one", "two"}) {
-            tryPassword(attempt);
+        QTest::addColumn<QList<bool>>("answers");
+        QTest::addColumn<QString>("lastQuestion");
+        QTest::newRow("the third wrong one, as the controller answers")
+            << QList<bool>{false, false, true} << "hasIncorrect:attempt 3:2";
+        QTest::newRow("the first wrong one") << QList<bool>{true} << "hasIncorrect:attempt 1:0";
+    }
+
+    void aYesForALockOutClosesAfterThatAlert()
+    {
+        QFETCH(QList<bool>, answers);
+        QFETCH(QString, lastQuestion);
+        delegate.lockOutAnswers = answers;
+        for (int attempt = 1; attempt < answers.size(); ++attempt) {
+            tryPassword(QString("attempt %1").arg(attempt));
             QVERIFY(alerts->answerSheet(0));
+            QVERIFY(controller->isWindowVisible());
         }
-        tryPassword("three");
-        QCOMPARE(delegate.log.last(), QString("hasIncorrect:three:2"));
+        tryPassword(QString("attempt %1").arg(answers.size()));
+        QCOMPARE(delegate.log.last(), lastQuestion);
         // The window waits for the alert to be dismissed.
         QVERIFY(controller->isWindowVisible());
-        QVERIFY(!delegate.log.last().startsWith("didClose"));
         QVERIFY(alerts->answerSheet(0));
         QVERIFY(!controller->isWindowVisible());
         QCOMPARE(delegate.log.last(), QString("didClose:{1, 0}:0"));
