@@ -42,7 +42,7 @@ int main(int argc, char *argv[])
     QuitCoordinator::install();
     UpdateChecker updater;
     // The windows outlive the delegate, which unhooks them from the application controller.
-    TLMainWindowController mainWindowController;
+    TLMainWindowController mainWindowController(&TLEditRecordController::defaultController());
     TLAppDelegate delegate(mainWindowController, TLEditRecordController::defaultController(), &updater);
     QuitCoordinator::instance().setDelegate(&delegate);
     QObject::connect(&instance, &TLSingleInstance::reopenRequested, &delegate,

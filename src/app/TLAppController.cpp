@@ -387,6 +387,28 @@ void TLAppController::reportFailedPasswordChange(int result, QWidget *window)
     Alerts::beginSheet(alert, window, [](int) {});
 }
 
+// --- Commands ---
+
+void TLAppController::showItemInspector()
+{
+    if (!VaultDatabase::getInstance()->isDatabaseOpen() || !_editRecordController)
+        return;
+    TLAppPrefs::defaultPrefs().setItemInspectorShown(true);
+    _editRecordController->showHUDWindow();
+}
+
+void TLAppController::showHideItemInspector()
+{
+    if (!VaultDatabase::getInstance()->isDatabaseOpen() || !_editRecordController)
+        return;
+    const bool show = !_editRecordController->isWindowVisible();
+    TLAppPrefs::defaultPrefs().setItemInspectorShown(show);
+    if (show)
+        _editRecordController->showHUDWindow();
+    else
+        _editRecordController->hideHUDWindow();
+}
+
 // --- The inspector's reports ---
 
 void TLAppController::editRecordPrintItemWithRowID(qint64)

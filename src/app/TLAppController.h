@@ -107,6 +107,12 @@ public:
         return _progressWindowController.data();
     }
 
+    // --- Commands ---
+    // When the vault is open: the inspector shows (and is remembered as shown).
+    void showItemInspector();
+    // When the vault is open: the inspector hides when it shows, and shows otherwise.
+    void showHideItemInspector();
+
     // --- The windows' and sheets' reports ---
     bool enterPasswordWindowIsPasswordCorrect(const BHSecureString &password) override;
     bool enterPasswordWindowHasIncorrectPassword(const BHSecureString &password,

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstdint>
+
 class QMenuBar;
 class QWidget;
+class TLCategoryPaneInterface;
+class TLItemListInterface;
 
 // What the application controller and delegate need of the main window. The main window
 // library implements it; src/main.cpp makes the one object and hands it to the application
@@ -26,4 +30,10 @@ public:
     virtual void openTimeMachineNoticeSheet() = 0;
     // Prints the selected items, or the category on show when none is selected.
     virtual void print() = 0;
+    // Shows a newly stored item in the list and recounts the categories; 0 is ignored.
+    virtual void recordWasCreated(std::int64_t rowID) = 0;
+
+    // The panes; null when the window has none (yet).
+    virtual TLCategoryPaneInterface *categoryPane() const = 0;
+    virtual TLItemListInterface *itemList() const = 0;
 };

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 // What the item list shows, and the bits of the category list's entries. The top byte is the
@@ -37,6 +38,21 @@ struct VaultCategoryListItem {
 enum VaultCategoryListOptions : int {
     VaultCategoryListWithoutAll = 0x1,    // the inspector's category pop-up
     VaultCategoryListWithCounts = 0x100,  // the category pane
+};
+
+// The items of every category, counted at once: the whole vault, and per category row id
+// (0 = Unfiled).
+struct VaultCategoryCounts {
+    std::uint32_t total = 0;
+    std::unordered_map<std::int64_t, std::uint32_t> byCategory;
+    // The count for a row of the category list: All, Unfiled or one category.
+    std::uint32_t countFor(std::uint32_t flags, std::int64_t rowID) const
+    {
+        if (flags & VaultCategoryFlagAll)
+            return total;
+        const auto found = byCategory.find((flags & VaultCategoryFlagUnfiled) ? 0 : rowID);
+        return found == byCategory.end() ? 0 : found->second;
+    }
 };
 
 struct VaultCategoryList {

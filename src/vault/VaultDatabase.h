@@ -118,6 +118,9 @@ public:
     bool categoryExistsWithName(const QString &name) const;
     // Items of every category (flags 0x1), of Unfiled (0x2), or of the category `rowID`.
     std::uint32_t numRowsInCategoryWithRowID(std::int64_t rowID, std::uint32_t flags) const;
+    // Every category's item count with one grouped query; all zero while the vault is closed
+    // or when the query fails.
+    VaultCategoryCounts recordCountsByCategory() const;
     // Moves the category's items to Unfiled, then deletes its row. true when deleted.
     bool deleteCategoryWithRowID(std::int64_t rowID);
     // Deletes an item; a box item's container file goes with it. true when deleted. Raises

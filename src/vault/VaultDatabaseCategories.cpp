@@ -92,12 +92,36 @@ std::uint32_t VaultDatabase::numRowsInCategoryWithRowID(std::int64_t rowID, std:
     return VaultSQLIterator::iteratorWithQueryForDatabase(this, "record", clause).rowCount();
 }
 
+VaultCategoryCounts VaultDatabase::recordCountsByCategory() const
+{
+    VaultCategoryCounts counts;
+    if (!isDatabaseOpen())
+        return counts;
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(_db, "SELECT category_id, COUNT(*) FROM record GROUP BY category_id", -1,
+                           &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return counts;
+    }
+    int step;
+    while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+        const auto n = std::uint32_t(sqlite3_column_int64(statement, 1));
+        counts.byCategory[sqlite3_column_int64(statement, 0)] += n;
+        counts.total += n;
+    }
+    sqlite3_finalize(statement);
+    if (step != SQLITE_DONE)
+        return VaultCategoryCounts();
+    return counts;
+}
+
 std::unique_ptr<VaultCategoryList> VaultDatabase::createCategoryList(int options) const
 {
     if (!isDatabaseOpen())
         return nullptr;
     const bool counts = options & VaultCategoryListWithCounts;
     try {
+        const VaultCategoryCounts tally = counts ? recordCountsByCategory() : VaultCategoryCounts();
         auto list = std::make_unique<VaultCategoryList>();
         const VaultSQLIterator rows = VaultSQLIterator::iteratorWithQueryForDatabase(this, "category");
         list->items.reserve(rows.rowCount() + 2);
@@ -120,16 +144,14 @@ std::unique_ptr<VaultCategoryList> VaultDatabase::createCategoryList(int options
             } else {
                 item.flags = VaultCategoryClassUser;
             }
-            if (counts)
-                item.recordCount = numRowsInCategoryWithRowID(item.rowID, item.flags);
+            item.recordCount = tally.countFor(item.flags, item.rowID);
             list->items.push_back(std::move(item));
         }
         const auto addVirtual = [&](std::uint32_t flags, const QString &name) {
             VaultCategoryListItem item;
             item.flags = flags;
             item.name = name;
-            if (counts)
-                item.recordCount = numRowsInCategoryWithRowID(0, flags);
+            item.recordCount = tally.countFor(flags, 0);
             list->items.push_back(std::move(item));
         };
         if (!(options & VaultCategoryListWithoutAll))

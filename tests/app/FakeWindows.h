@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 // An empty window named "MainWindow"; closing it asks to quit, as the real one does. It
 // counts the loads the application asks for.
@@ -52,11 +53,15 @@ public:
     void updateListViewShimmerForSelectedItem() override {}
     void openTimeMachineNoticeSheet() override { ++backupNotices; }
     void print() override { ++prints; }
+    void recordWasCreated(std::int64_t rowID) override { createdRowIDs.push_back(rowID); }
+    TLCategoryPaneInterface *categoryPane() const override { return nullptr; }
+    TLItemListInterface *itemList() const override { return nullptr; }
 
     int loads = 0;
     int redraws = 0;
     int backupNotices = 0;
     int prints = 0;
+    std::vector<std::int64_t> createdRowIDs;
 
 private:
     std::unique_ptr<Window> _window;

@@ -135,7 +135,7 @@ private slots:
 
     void theMainWindowOpensOneNoticeAndLetsItGo()
     {
-        TLMainWindowController main;
+        TLMainWindowController main(nullptr);
         main.showWindow();
         main.openTimeMachineNoticeSheet();
         main.openTimeMachineNoticeSheet(); // a second ask while it shows opens no other
