@@ -414,6 +414,5 @@ void TLAppController::showHideItemInspector()
 void TLAppController::editRecordPrintItemWithRowID(qint64)
 {
     // The main window prints the list's selection, which holds the inspector's item.
-    if (_mainWindowController)
-        _mainWindowController->print();
+    print();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/TLCategorySheetDelegates.h"
 #include "app/TLChangePasswordControllerDelegate.h"
+#include "app/TLItemSheetDelegates.h"
 #include "app/TLChangePasswordProgressWindowController.h"
 #include "app/TLChangePasswordSheetController.h"
 #include "app/TLChangePasswordSheetDelegate.h"
@@ -15,10 +17,15 @@
 #include <QPointer>
 
 #include <memory>
+#include <vector>
 
 class Timer;
 class TLAppControllerDelegate;
+class QAction;
+class QMenu;
 class TLChangePasswordController;
+class TLCategoryPaneInterface;
+class TLItemListInterface;
 class TLEditRecordControllerInterface;
 class TLMainWindowControllerInterface;
 class TLPreferencesSheetController;
@@ -37,7 +44,11 @@ class TLAppController : public QObject,
                         public TLChangePasswordSheetDelegate,
                         public TLChangePasswordControllerDelegate,
                         public TLChangePasswordProgressWindowDelegate,
-                        public TLEditRecordDelegate
+                        public TLEditRecordDelegate,
+                        public TLAddCategorySheetDelegate,
+                        public TLRemoveCategorySheetDelegate,
+                        public TLAddItemSheetDelegate,
+                        public TLRemoveItemSheetDelegate
 {
     Q_OBJECT
     friend Singleton<TLAppController>;
@@ -108,6 +119,24 @@ public:
     }
 
     // --- Commands ---
+    // The Add Category sheet on the main window.
+    void createCategory();
+    // Removes the selected category, asking first unless the confirmation is off.
+    void removeCategory();
+    // The Add Item sheet on the main window.
+    void createItem();
+    // Deletes the list's selected items that the search shows, asking first unless the
+    // confirmation is off. The sheet acts on the items selected when it opened.
+    void removeSelectedListViewItems();
+    void deleteListViewItems() { removeSelectedListViewItems(); }
+    void selectAllListViewItems();
+    void print();
+    // Deletes one item, asking first unless the confirmation is off.
+    void removeListViewItemWithRowID(std::int64_t rowID);
+    // Stores a new item of `type` in the category the list shows (Unfiled for All), shows it
+    // in the list and, with `showItemInspector`, in the inspector. Its row id; 0 when nothing
+    // was stored.
+    std::int64_t createNewRecordWithType(std::int32_t type, bool showItemInspector);
     // When the vault is open: the inspector shows (and is remembered as shown).
     void showItemInspector();
     // When the vault is open: the inspector hides when it shows, and shows otherwise.
@@ -136,10 +165,27 @@ public:
     void changePasswordProgressWindow(TLChangePasswordProgressWindowController &window,
                                       int buttonClicked) override;
 
+    // --- The item pane's options menu ---
+    // A new menu (the caller owns it): Delete, Select All, Print, Preferences, Show/Hide
+    // Item Inspector. Each showing validates it first.
+    static QMenu *createListViewOptionsMenu();
+    // Sets the action's title and visibility; whether it is enabled.
+    bool validateMenuItem(QAction *action) const;
+
+    // --- The sheets' reports ---
+    bool addCategorySheetWillClose(TLAddCategorySheetController &sheet, int button,
+                                   const AddCategorySheetValues &values) override;
+    void addCategorySheetDidClose(TLAddCategorySheetController &sheet, int button,
+                                  const AddCategorySheetValues &values) override;
+    void removeCategorySheetDidEnd(TLRemoveCategorySheetController &sheet, int button,
+                                   bool dontShowAlertAgain) override;
+    void addItemSheetDidClose(TLAddItemSheetController &sheet, int button, int recordType) override;
+    void removeItemSheetDidEnd(TLRemoveItemSheetController &sheet, int button, bool dontShowAlertAgain) override;
+
     // --- The inspector's reports ---
-    void editRecordItemSavedWithRowID(qint64, bool) override {}
-    void editRecordItemCategoryDidChangeToRowID(qint64) override {}
-    void editRecordDeleteItemWithRowID(qint64) override {}
+    void editRecordItemSavedWithRowID(qint64 rowID, bool makeVisible) override;
+    void editRecordItemCategoryDidChangeToRowID(qint64 categoryRowID) override;
+    void editRecordDeleteItemWithRowID(qint64 rowID) override { removeListViewItemWithRowID(rowID); }
     void editRecordPrintItemWithRowID(qint64 rowID) override;
     void editRecordWindowVisibilityDidChange(bool) override { emit inspectorVisibilityChanged(); }
 
@@ -159,6 +205,10 @@ private:
     void autolockTimerFired();
     // Before the vault closes: the inspector writes its item back and goes.
     void saveAndHideInspector();
+    TLCategoryPaneInterface *categoryPane() const;
+    TLItemListInterface *itemList() const;
+    QWidget *mainWindow() const;
+    void openRemoveItemSheet(std::vector<std::int64_t> rowIDs);
     void quit();
     void reportFailedPasswordChange(int result, QWidget *window);
 

@@ -231,16 +231,20 @@ void TLAppDelegate::buildMainMenu()
             &QAction::triggered, this, [this] { quit(); });
 
     QMenu *fileMenu = _menuBar->addMenu(L10n::localized(QStringLiteral("File")));
-    addAction(fileMenu, MenuAction::CreateCategory, QStringLiteral("New Category..."),
-              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
-    addAction(fileMenu, MenuAction::CreateItem, QStringLiteral("New Item..."),
-              QKeySequence(Qt::CTRL | Qt::Key_N));
+    connect(addAction(fileMenu, MenuAction::CreateCategory, QStringLiteral("New Category..."),
+                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)),
+            &QAction::triggered, &app, [&app] { app.createCategory(); });
+    connect(addAction(fileMenu, MenuAction::CreateItem, QStringLiteral("New Item..."),
+                      QKeySequence(Qt::CTRL | Qt::Key_N)),
+            &QAction::triggered, &app, [&app] { app.createItem(); });
     fileMenu->addSeparator();
-    addAction(fileMenu, MenuAction::Print, QStringLiteral("Print..."), QKeySequence(Qt::CTRL | Qt::Key_P));
+    connect(addAction(fileMenu, MenuAction::Print, QStringLiteral("Print..."), QKeySequence(Qt::CTRL | Qt::Key_P)),
+            &QAction::triggered, &app, [&app] { app.print(); });
 
     QMenu *windowMenu = _menuBar->addMenu(L10n::localized(QStringLiteral("Window")));
-    addAction(windowMenu, MenuAction::ShowHideItemInspector, QStringLiteral("Show Item Inspector"),
-              QKeySequence(Qt::CTRL | Qt::Key_I));
+    connect(addAction(windowMenu, MenuAction::ShowHideItemInspector, QStringLiteral("Show Item Inspector"),
+                      QKeySequence(Qt::CTRL | Qt::Key_I)),
+            &QAction::triggered, &app, [&app] { app.showHideItemInspector(); });
 
     QMenu *helpMenu = _menuBar->addMenu(L10n::localized(QStringLiteral("Help")));
     connect(addAction(helpMenu, MenuAction::CustomerSupport, QStringLiteral("Tessaloom Support"), {}),

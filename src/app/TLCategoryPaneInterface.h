@@ -16,6 +16,8 @@ public:
     // The first row with that row id; with non-zero flags, the first row sharing a flag.
     virtual int indexOfCategoryItemWithFlags(std::uint32_t flags, std::int64_t rowID) const = 0;
     virtual int indexOfCategoryItemWithRowID(std::int64_t rowID) const = 0;
+    // The row's category row id (0 for All, Unfiled and past the end).
+    virtual std::int64_t rowIDForCategoryItem(int index) const = 0;
     // The row's display name; "" past the end.
     virtual QString nameOfCategoryItem(int index) const = 0;
     // Whether `name` is exactly the shown name of All or of Unfiled.

@@ -146,6 +146,11 @@ int TLMainWindowCategoryView::indexOfCategoryItemWithRowID(std::int64_t rowID) c
     return _categoryTableController->indexOfCategoryItemWithRowID(rowID);
 }
 
+std::int64_t TLMainWindowCategoryView::rowIDForCategoryItem(int index) const
+{
+    return _categoryTableController->rowIDForCategoryItem(index);
+}
+
 QString TLMainWindowCategoryView::nameOfCategoryItem(int index) const
 {
     return _categoryTableController->nameOfCategoryItem(index);

@@ -47,6 +47,7 @@ public:
     int indexOfAllCategoryItem() const override;
     int indexOfCategoryItemWithFlags(std::uint32_t flags, std::int64_t rowID) const override;
     int indexOfCategoryItemWithRowID(std::int64_t rowID) const override;
+    std::int64_t rowIDForCategoryItem(int index) const override;
     QString nameOfCategoryItem(int index) const override;
     bool isDefaultCategoryName(const QString &name) const override;
     void selectCategoryItemAtIndex(int index) override;

@@ -19,9 +19,7 @@ TLMainWindowUnlockedView::TLMainWindowUnlockedView(QWidget *parent) : QWidget(pa
     _splitView->addWidget(_categoryView);
     _splitView->setCollapsible(0, true);
 
-    // The item pane's place. A plain dark view holds it until the item pane is put here; the
-    // item pane then becomes the category pane's delegate, takes the category pane as its
-    // own, takes this view as its activity delegate, and is this view's item list.
+    // The item pane's place: a plain view until setListContainerView() puts the pane here.
     _listContainerView = new QWidget;
     _listContainerView->setObjectName(QStringLiteral("ListContainerView"));
     _splitView->addWidget(_listContainerView);
@@ -43,6 +41,20 @@ TLMainWindowUnlockedView::~TLMainWindowUnlockedView()
 {
     _categoryView->setDelegate(nullptr);
     delete _screenFilterView.data();
+}
+
+void TLMainWindowUnlockedView::setListContainerView(QWidget *pane, TLMainWindowCategoryViewDelegate *categoryDelegate,
+                                                    TLItemListInterface *list)
+{
+    const QList<int> sizes = _splitView->sizes();
+    QWidget *old = _splitView->replaceWidget(1, pane);
+    delete old;
+    _listContainerView = pane;
+    _itemList = list;
+    _categoryView->setDelegate(categoryDelegate);
+    _splitView->setCollapsible(1, false);
+    _splitView->setStretchFactor(1, 1);
+    _splitView->setSizes(sizes);
 }
 
 void TLMainWindowUnlockedView::mainWindowListContainerViewDidPerformAnAction(QWidget *)

@@ -1,3 +1,4 @@
+#include "CountingInspector.h"
 #include "MainWindowTestVault.h"
 
 #include "app/TLAppController.h"
@@ -16,21 +17,6 @@
 #include <QTest>
 
 namespace {
-
-// Counts what the main window asks of the inspector.
-struct CountingInspector final : TLEditRecordControllerInterface
-{
-    TLEditRecordDelegate *delegate() const override { return nullptr; }
-    void setDelegate(TLEditRecordDelegate *) override {}
-    bool isWindowVisible() const override { return visible; }
-    void showHUDWindow() override { visible = true; }
-    void hideHUDWindow() override { visible = false; }
-    void bringFocusToWindow() override {}
-    bool saveRecord() override { return false; }
-    void categoriesDidChange() override { ++categoryChanges; }
-    bool visible = false;
-    int categoryChanges = 0;
-};
 
 using RC = RemoteControlSource;
 

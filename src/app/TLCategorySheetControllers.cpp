@@ -1,0 +1,125 @@
+#include "app/TLCategorySheetControllers.h"
+
+#include "app/TLSheetWindow.h"
+#include "platform/core/L10n.h"
+#include "widgets/HUDPlatedControl.h"
+
+#include "ui_AddCategory.h"
+#include "ui_RemoveCategory.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+// The interface file's texts, looked up in the localization table.
+void localizeTexts(QWidget *window)
+{
+    window->setWindowTitle(L10n::localized(window->windowTitle()));
+    for (QLabel *label : window->findChildren<QLabel *>())
+        label->setText(L10n::localized(label->text()));
+    for (QAbstractButton *button : window->findChildren<QAbstractButton *>())
+        button->setText(L10n::localized(button->text()));
+}
+
+} // namespace
+
+// --- Add Category ---
+
+TLAddCategorySheetController *TLAddCategorySheetController::sheetControllerForParent(QWidget *parent)
+{
+    return new TLAddCategorySheetController(parent);
+}
+
+void TLAddCategorySheetController::setUpWindow(TLSheetWindow *window)
+{
+    Ui::AddCategory form;
+    form.setupUi(window);
+    localizeTexts(window);
+    for (int i = 0; i < form.sheetColorPopupButton->count(); ++i)
+        form.sheetColorPopupButton->setItemText(i, L10n::localized(form.sheetColorPopupButton->itemText(i)));
+    HUDPlatedControl::awakeAllFromNib(window);
+    _sheetNameTextField = form.sheetNameTextField;
+    _sheetColorPopupButton = form.sheetColorPopupButton;
+    _sheetOkButton = form.sheetOkButton;
+    connect(_sheetNameTextField, &QLineEdit::textChanged, this, [this] { controlTextDidChange(); });
+    connect(form.sheetOkButton, &QAbstractButton::clicked, this, [this] { okButtonClick(); });
+    connect(form.cancelButton, &QAbstractButton::clicked, this, [this] { cancelButtonClick(); });
+}
+
+QWidget *TLAddCategorySheetController::initialFirstResponder() const { return _sheetNameTextField; }
+
+void TLAddCategorySheetController::openSheet()
+{
+    sheetWindow();
+    _sheetOkButton->setEnabled(false);
+    _sheetNameTextField->clear();
+    _sheetColorPopupButton->setCurrentIndex(0);
+    beginSheet();
+}
+
+void TLAddCategorySheetController::controlTextDidChange()
+{
+    _sheetOkButton->setEnabled(!_sheetNameTextField->text().isEmpty() &&
+                               _sheetColorPopupButton->currentIndex() != -1);
+}
+
+AddCategorySheetValues TLAddCategorySheetController::getValuesFromSheet() const
+{
+    AddCategorySheetValues values;
+    if (_sheetNameTextField)
+        values.name = _sheetNameTextField->text();
+    if (_sheetColorPopupButton)
+        values.color = _sheetColorPopupButton->currentIndex();
+    return values;
+}
+
+void TLAddCategorySheetController::closeWithButton(int button)
+{
+    if (button == 1 && !_sheetOkButton->isEnabled())
+        return; // Return with an empty name
+    const AddCategorySheetValues values = getValuesFromSheet();
+    if (_delegate && !_delegate->addCategorySheetWillClose(*this, button, values))
+        return;
+    endSheet(1);
+    if (_delegate)
+        _delegate->addCategorySheetDidClose(*this, button, values);
+}
+
+// --- Remove Category ---
+
+TLRemoveCategorySheetController *TLRemoveCategorySheetController::sheetControllerForParent(QWidget *parent)
+{
+    return new TLRemoveCategorySheetController(parent);
+}
+
+void TLRemoveCategorySheetController::setUpWindow(TLSheetWindow *window)
+{
+    Ui::RemoveCategory form;
+    form.setupUi(window);
+    localizeTexts(window);
+    HUDPlatedControl::awakeAllFromNib(window);
+    _sheetMessageTextField = form.sheetMessageTextField;
+    _sheetDontShowAgainButton = form.sheetDontShowAgainButton;
+    _yesButton = form.yesButton;
+    connect(form.yesButton, &QAbstractButton::clicked, this, [this] { yesButtonClick(); });
+    connect(form.noButton, &QAbstractButton::clicked, this, [this] { noButtonClick(); });
+}
+
+QWidget *TLRemoveCategorySheetController::initialFirstResponder() const { return _yesButton; }
+
+void TLRemoveCategorySheetController::openSheetWithCategoryName(const QString &name)
+{
+    sheetWindow();
+    _sheetMessageTextField->setText(L10n::format(_sheetMessageTextField->text(), name));
+    beginSheet();
+}
+
+void TLRemoveCategorySheetController::closeWithButton(int button)
+{
+    const bool dontShowAgain = _sheetDontShowAgainButton->isChecked();
+    endSheet(button);
+    if (_delegate)
+        _delegate->removeCategorySheetDidEnd(*this, button, dontShowAgain);
+}

@@ -1,0 +1,257 @@
+#include "app/TLItemSheetControllers.h"
+
+#include "app/TLAddItemSheetPredefinedData.h"
+#include "app/TLSheetWindow.h"
+#include "platform/core/L10n.h"
+#include "platform/gui/Fonts.h"
+#include "platform/gui/Image.h"
+#include "platform/gui/Shadow.h"
+#include "platform/gui/ShadowPainter.h"
+#include "widgets/BHGridView.h"
+#include "widgets/GradientSelectionTableView.h"
+#include "widgets/HUDBlkScroller.h"
+#include "widgets/HUDPlatedControl.h"
+
+#include "ui_AddItem.h"
+#include "ui_RemoveItem.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+void localizeTexts(QWidget *window)
+{
+    window->setWindowTitle(L10n::localized(window->windowTitle()));
+    for (QLabel *label : window->findChildren<QLabel *>())
+        label->setText(L10n::localized(label->text()));
+    for (QAbstractButton *button : window->findChildren<QAbstractButton *>())
+        button->setText(L10n::localized(button->text()));
+}
+
+// Fills `pane` with `child`, resizing with it.
+void fill(QWidget *pane, QWidget *child)
+{
+    auto *layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(child);
+}
+
+} // namespace
+
+// --- Group cells ---
+
+void TLAddItemSheetGroupTableCell::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                         const QModelIndex &index) const
+{
+    const bool selected = option.state & QStyle::State_Selected;
+    const QFont font = selected ? Fonts::boldSystemFont(12) : Fonts::systemFont(12);
+    const QFontMetricsF metrics(font);
+    const QRectF frame = option.rect;
+    const qreal th = metrics.height();
+    const QRectF text(frame.x() + 8, frame.y() + std::floor(frame.height() / 2 - th / 2), frame.width() - 16, th);
+    const QString title = metrics.elidedText(index.data().toString(), Qt::ElideRight, text.width());
+    const auto draw = [&](QPainter &p) {
+        p.setFont(font);
+        p.setPen(selected ? Qt::white : Qt::black);
+        p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, title);
+    };
+    painter->save();
+    if (selected)
+        ShadowPainter::paint(*painter, Shadow::shadowWithAngle(320, 0, 3, Qt::black), text, draw);
+    else
+        draw(*painter);
+    painter->restore();
+}
+
+QSize TLAddItemSheetGroupTableCell::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
+{
+    return QSize(0, TLAddItemSheetController::kGroupRowHeight);
+}
+
+// --- Add Item ---
+
+TLAddItemSheetController *TLAddItemSheetController::sheetControllerForParent(QWidget *parent)
+{
+    return new TLAddItemSheetController(parent);
+}
+
+void TLAddItemSheetController::setUpWindow(TLSheetWindow *window)
+{
+    Ui::AddItem form;
+    form.setupUi(window);
+    localizeTexts(window);
+    HUDPlatedControl::awakeAllFromNib(window);
+    _sheetSplitView = form.sheetSplitView;
+    _sheetDescriptionTextField = form.sheetDescriptionTextField;
+    connect(form.okButton, &QAbstractButton::clicked, this, [this] { okButtonClick(); });
+    connect(form.cancelButton, &QAbstractButton::clicked, this, [this] { cancelButtonClick(); });
+
+    // The groups, on the left.
+    _groups = new QStandardItemModel(this);
+    for (std::uint32_t i = 0; i < TLAddItemSheetPredefinedData::numGroups(); ++i) {
+        auto *row = new QStandardItem(L10n::localized(QString::fromLatin1(TLAddItemSheetPredefinedData::groupAtIndex(i)->name)));
+        row->setEditable(false);
+        _groups->appendRow(row);
+    }
+    _groupTableView = new GradientSelectionTableView;
+    _groupTableView->setObjectName(QStringLiteral("groupTable"));
+    _groupTableView->setModel(_groups);
+    _groupTableView->setItemDelegate(new TLAddItemSheetGroupTableCell(_groupTableView));
+    _groupTableView->horizontalHeader()->hide();
+    _groupTableView->verticalHeader()->hide();
+    _groupTableView->horizontalHeader()->setStretchLastSection(true);
+    _groupTableView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    _groupTableView->verticalHeader()->setDefaultSectionSize(kGroupRowHeight);
+    _groupTableView->setShowGrid(false);
+    _groupTableView->setSelectionMode(QAbstractItemView::SingleSelection);
+    _groupTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    _groupTableView->setVerticalScrollBar(new HUDBlkScroller(Qt::Vertical, _groupTableView));
+    _groupTableView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fill(form.groupPane, _groupTableView);
+    connect(_groupTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        populateItemTypeGridView();
+        updateItemTypeDescriptionTextField();
+    });
+
+    // The types of the chosen group, on the right.
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("itemTypeScrollView"));
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBar(new HUDBlkScroller(Qt::Vertical, scroll));
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _itemTypeGridView = new BHGridView;
+    _itemTypeGridView->setObjectName(QStringLiteral("itemTypeGrid"));
+    _itemTypeGridView->setDrawsBackground(true);
+    _itemTypeGridView->setDelegate(this);
+    scroll->setWidget(_itemTypeGridView);
+    _itemTypeGridView->setScrollView(scroll);
+    fill(form.typePane, scroll);
+
+    // The group pane keeps between 80 and 200 points.
+    form.groupPane->setMinimumWidth(kMinimumGroupWidth);
+    form.groupPane->setMaximumWidth(kMaximumGroupWidth);
+    _sheetSplitView->setSizes({150, window->width() - 150});
+    _sheetSplitView->setStretchFactor(1, 1);
+
+    // No empty selection: the first group is chosen from the start.
+    _groupTableView->selectRow(0);
+}
+
+QWidget *TLAddItemSheetController::initialFirstResponder() const { return _itemTypeGridView; }
+
+int TLAddItemSheetController::selectedGroup() const
+{
+    if (!_groupTableView)
+        return -1;
+    const QModelIndexList rows = _groupTableView->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void TLAddItemSheetController::populateItemTypeGridView()
+{
+    _itemTypeGridView->removeAllItems();
+    const int row = selectedGroup();
+    const AddItemSheetGroup *group = row < 0 ? nullptr : TLAddItemSheetPredefinedData::groupAtIndex(std::uint32_t(row));
+    if (!group)
+        return;
+    for (const AddItemSheetItemType &type : group->types)
+        _itemTypeGridView->addItemWithIcon(Image::named(QString::fromLatin1(type.icon)).qImage(),
+                                           L10n::localized(QString::fromLatin1(type.title)), type.key);
+    _itemTypeGridView->sortAllItems();
+    _itemTypeGridView->repositionAllItems();
+    _itemTypeGridView->selectItemAtIndex(0);
+}
+
+int TLAddItemSheetController::chosenRecordType() const
+{
+    const int row = selectedGroup();
+    const int item = _itemTypeGridView ? _itemTypeGridView->indexOfSelectedItem() : -1;
+    if (row < 0 || item < 0)
+        return -1;
+    const AddItemSheetItemType *type = TLAddItemSheetPredefinedData::itemTypeWithKey(
+        _itemTypeGridView->keyOfItemAtIndex(std::uint32_t(item)), std::uint32_t(row));
+    return type ? type->recordType : -1;
+}
+
+void TLAddItemSheetController::updateItemTypeDescriptionTextField()
+{
+    const int row = selectedGroup();
+    const int item = _itemTypeGridView->indexOfSelectedItem();
+    const AddItemSheetItemType *type =
+        row < 0 || item < 0 ? nullptr
+                            : TLAddItemSheetPredefinedData::itemTypeWithKey(
+                                  _itemTypeGridView->keyOfItemAtIndex(std::uint32_t(item)), std::uint32_t(row));
+    _sheetDescriptionTextField->setText(type && type->description
+                                            ? L10n::localized(QString::fromLatin1(type->description))
+                                            : QStringLiteral(""));
+}
+
+void TLAddItemSheetController::closeSheetWithButtonClick(int button)
+{
+    const int recordType = chosenRecordType();
+    endSheet(1);
+    if (_delegate)
+        _delegate->addItemSheetDidClose(*this, button, recordType);
+}
+
+void TLAddItemSheetController::gridViewSelectionDidChange(BHGridView *) { updateItemTypeDescriptionTextField(); }
+
+void TLAddItemSheetController::gridViewDidSelectAndDoubleClick(BHGridView *, int) { okButtonClick(); }
+
+bool TLAddItemSheetController::gridViewEnterKeyPressed(BHGridView *grid)
+{
+    if (grid->indexOfSelectedItem() < 0)
+        return false;
+    okButtonClick();
+    return true;
+}
+
+// --- Remove Item ---
+
+TLRemoveItemSheetController *TLRemoveItemSheetController::sheetControllerForParent(QWidget *parent)
+{
+    return new TLRemoveItemSheetController(parent);
+}
+
+void TLRemoveItemSheetController::setUpWindow(TLSheetWindow *window)
+{
+    Ui::RemoveItem form;
+    form.setupUi(window);
+    localizeTexts(window);
+    HUDPlatedControl::awakeAllFromNib(window);
+    _sheetCaptionTextField = form.sheetCaptionTextField;
+    _sheetMessageTextField = form.sheetMessageTextField;
+    _sheetDontShowAgainButton = form.sheetDontShowAgainButton;
+    _yesButton = form.yesButton;
+    connect(form.yesButton, &QAbstractButton::clicked, this, [this] { yesButtonClick(); });
+    connect(form.noButton, &QAbstractButton::clicked, this, [this] { noButtonClick(); });
+}
+
+QWidget *TLRemoveItemSheetController::initialFirstResponder() const { return _yesButton; }
+
+void TLRemoveItemSheetController::openSheetWithFlags(unsigned flags)
+{
+    sheetWindow();
+    const bool several = flags & kSeveralItems;
+    _sheetCaptionTextField->setText(L10n::format(
+        _sheetCaptionTextField->text(), L10n::localized(several ? QStringLiteral("Items") : QStringLiteral("Item"))));
+    _sheetMessageTextField->setText(L10n::format(
+        _sheetMessageTextField->text(), L10n::localized(several ? QStringLiteral("items") : QStringLiteral("item"))));
+    beginSheet();
+}
+
+void TLRemoveItemSheetController::closeWithButton(int button)
+{
+    const bool dontShowAgain = _sheetDontShowAgainButton->isChecked();
+    endSheet(button);
+    if (_delegate)
+        _delegate->removeItemSheetDidEnd(*this, button, dontShowAgain);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "app/TLEditRecordControllerInterface.h"
+
+// An inspector that only counts what the window and the application ask of it.
+struct CountingInspector final : TLEditRecordControllerInterface
+{
+    TLEditRecordDelegate *delegate() const override { return nullptr; }
+    void setDelegate(TLEditRecordDelegate *) override {}
+    bool isWindowVisible() const override { return visible; }
+    void showHUDWindow() override { visible = true; }
+    void hideHUDWindow() override { visible = false; }
+    void bringFocusToWindow() override { ++focusRequests; }
+    bool saveRecord() override { return false; }
+    void categoriesDidChange() override { ++categoryChanges; }
+    bool visible = false;
+    int categoryChanges = 0;
+    int focusRequests = 0;
+};
