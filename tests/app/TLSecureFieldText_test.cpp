@@ -1,5 +1,6 @@
 #include "app/TLSecureFieldText.h"
 
+#include "support/FreedMemoryWatch.h"
 #include "support/QtTestMain.h"
 
 #include <QLineEdit>
@@ -40,6 +41,33 @@ private slots:
         QCOMPARE(held, QString("shared text"));
         QCOMPARE(secure.toQString(), QString("shared text"));
         QVERIFY(field.text().isEmpty());
+    }
+
+    void theFieldsOldBufferIsZerosWhenItIsFreed_data()
+    {
+        QTest::addColumn<bool>("take");
+        QTest::newRow("take") << true;
+        QTest::newRow("wipe") << false;
+    }
+
+    void theFieldsOldBufferIsZerosWhenItIsFreed()
+    {
+        QFETCH(bool, take);
+        const QString typed = QStringLiteral("correct horse battery");
+        QLineEdit field;
+        field.setEchoMode(QLineEdit::Password);
+        QTest::keyClicks(&field, typed);
+        QCOMPARE(field.text(), typed);
+        // The field's own buffer: text() shares it, and the copy is gone at the semicolon.
+        const QChar *buffer = field.text().constData();
+        FreedMemoryWatch watch(buffer, std::size_t(typed.size()) * sizeof(QChar));
+        if (take)
+            QCOMPARE(TLSecureFieldText::take(&field).toQString(), typed);
+        else
+            TLSecureFieldText::wipe(&field);
+        QVERIFY(field.text().isEmpty());
+        QVERIFY(watch.freed());
+        QVERIFY(watch.wipedWhenFreed());
     }
 
     void wipeEmptiesAndMissingFieldsAreHarmless()

@@ -1,4 +1,5 @@
 #include "VaultTestHelpers.h"
+#include "support/FreedMemoryWatch.h"
 
 #include "vault/NewCryptoObjectWithPassword.h"
 #include "vault/VaultCrypto.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -277,5 +279,50 @@ TEST(VaultPackedStream, BlockCountsNeverWrapAround)
                 (static_cast<unsigned __int128>(length) + VaultPackedStream::HeaderSize + blockSize - 1) / blockSize;
             EXPECT_EQ(stream.blockCount(length), static_cast<std::uint64_t>(exact));
         }
+    }
+}
+
+TEST(VaultPackedStream, TheReadersWorkBlockIsWipedOnEveryWayOut)
+{
+    // Block 0 is decrypted in the reader's one work block: it holds the header and the first
+    // plain bytes until the block is freed, wiped, whichever way the call ends.
+    const auto xorBlocks = [](std::uint8_t *blocks, std::size_t n) {
+        for (std::size_t i = 0; i < n * 16; ++i)
+            blocks[i] ^= 0xA5;
+    };
+    const VaultPackedStream format(0x11223344u, 16);
+    const VaultBytes data = sequence(40);
+    VaultBytes whole, foreign;
+    ASSERT_EQ(format.pack(data.data(), data.size(), xorBlocks, whole), 0);
+    ASSERT_EQ(VaultPackedStream(0x55667788u, 16).pack(data.data(), data.size(), xorBlocks, foreign), 0);
+    const VaultBytes cut(whole.begin(), whole.begin() + 32);
+    const struct
+    {
+        const char *name;
+        const VaultBytes &stream;
+        bool stopAtFirstReport;
+        int result;
+    } cases[] = {
+        {"read to the end", whole, false, VaultCryptoResultDone},
+        {"read to the end, block by block", whole, true, VaultCryptoResultCancelled},
+        {"another check word", foreign, false, VaultCryptoResultCheckWordMismatch},
+        {"fewer blocks than the header needs", cut, false, VaultCryptoResultCheckWordMismatch},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<FreedMemoryWatch> workBlock;
+        const auto decrypt = [&](std::uint8_t *blocks, std::size_t n) {
+            if (!workBlock)
+                workBlock.emplace(blocks, 16);
+            xorBlocks(blocks, n);
+        };
+        VaultPackedStream::ProgressFunction progress;
+        if (c.stopAtFirstReport)
+            progress = [](std::size_t, std::size_t) { return false; };
+        VaultBytes out;
+        EXPECT_EQ(format.unpack(c.stream.data(), c.stream.size(), decrypt, out, progress), c.result);
+        ASSERT_TRUE(workBlock.has_value());
+        ASSERT_TRUE(workBlock->freed());
+        EXPECT_TRUE(workBlock->wipedWhenFreed()) << hexOf(workBlock->bytesWhenFreed());
     }
 }
