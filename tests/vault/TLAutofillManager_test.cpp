@@ -310,6 +310,14 @@ public:
     {
     }
     ~LoginSite() { m_release.set_value(); } // lets the image that never loads end
+
+private:
+    // Declared before the server, so that they outlive its threads: a request that waits
+    // on them ends while the server stops.
+    std::promise<void> m_release;
+    std::shared_future<void> m_released = m_release.get_future().share();
+
+public:
     QString address(const char *path) const
     {
         return QStringLiteral("http://127.0.0.1:%1%2").arg(server.port()).arg(QLatin1String(path));
@@ -385,8 +393,6 @@ private:
         return response;
     }
 
-    std::promise<void> m_release;
-    std::shared_future<void> m_released = m_release.get_future().share();
 };
 
 template <class Start>
