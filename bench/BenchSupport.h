@@ -8,12 +8,65 @@
 #include <QString>
 #include <QStringList>
 
+#include <benchmark/benchmark.h>
+
+#include <chrono>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace bench {
+
+// A figure of ours and its anchor (the same work done by a standard tool or library),
+// measured in one benchmark whose repetitions alternate between the two (ours, anchor,
+// anchor, ours, ...), so that whatever the machine does meanwhile (other load, frequency
+// changes, caches warmed or cooled by what ran before) falls on both alike.
+struct PairedRun
+{
+    std::function<bool()> ours;   // one repetition of our operation; false when it failed
+    std::function<bool()> anchor; // one repetition of the anchor
+    std::function<void()> before; // untimed, before every repetition of either (may be empty)
+};
+
+// Runs `run` once per iteration of `state` (register the benchmark with UseManualTime():
+// the benchmark's time is ours). The counters give the mean time of each in milliseconds
+// and speed_vs_anchor = anchor time / our time: 0.5 is half the anchor's speed.
+inline void runPaired(benchmark::State &state, const PairedRun &run)
+{
+    using Clock = std::chrono::steady_clock;
+    bool ok = true;
+    double oursTotal = 0, anchorTotal = 0;
+    const auto timed = [&](const std::function<bool()> &work, double &total) {
+        if (run.before)
+            run.before();
+        const Clock::time_point start = Clock::now();
+        ok = work() && ok;
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        total += seconds;
+        return seconds;
+    };
+    std::int64_t repetitions = 0;
+    for (auto _ : state) {
+        double ours = 0;
+        if (repetitions++ % 2 == 0) {
+            ours = timed(run.ours, oursTotal);
+            timed(run.anchor, anchorTotal);
+        } else {
+            timed(run.anchor, anchorTotal);
+            ours = timed(run.ours, oursTotal);
+        }
+        state.SetIterationTime(ours);
+    }
+    if (!ok)
+        state.SkipWithError("operation failed");
+    if (repetitions == 0 || oursTotal <= 0)
+        return;
+    state.counters["ours_ms"] = oursTotal / double(repetitions) * 1e3;
+    state.counters["anchor_ms"] = anchorTotal / double(repetitions) * 1e3;
+    state.counters["speed_vs_anchor"] = anchorTotal / oursTotal;
+}
 
 // Where the benchmarks keep their generated data: memory-backed when the system has it, so that
 // the figures show the programs and not the disk.

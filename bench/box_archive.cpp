@@ -1,13 +1,14 @@
-// Box archives: adding a folder of about 1 GB of mixed files (many small text files and some
-// large incompressible ones) with VaultZIPFile, and extracting it, against Info-ZIP `zip -r`
-// and `unzip` on the same folder in the same run, at the same compression level (6, the
-// default of both). Large files whose sample looks already compressed are stored, not
-// deflated, by VaultZIPFile; Info-ZIP deflates them first and stores them when that did not
-// help.
+// Box archives: adding a folder of about 1 GB of mixed files (many small text files, many
+// photo-sized incompressible files and some large incompressible ones) with VaultZIPFile,
+// and extracting it, each paired with Info-ZIP `zip -r -6` and `unzip` on the same folder in
+// the same run, at the same compression level (6). Files whose sample looks already
+// compressed are stored, not deflated, by VaultZIPFile; Info-ZIP deflates them first and
+// stores them when that did not help.
 #include "BenchSupport.h"
 
 #include "vault/VaultZIPFile.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -15,9 +16,11 @@
 namespace {
 
 constexpr int kTextFolders = 100;
-constexpr int kTextFilesPerFolder = 200;     // 20,000 small text files
-constexpr int kLargeFiles = 6;
-constexpr std::uint64_t kLargeFileSize = 128ull << 20; // 768 MB incompressible
+constexpr int kTextFilesPerFolder = 200;              // 20,000 small text files
+constexpr int kPhotos = 1000;
+constexpr std::uint64_t kPhotoSize = 200 * 1024;      // 200 MB of small incompressible files
+constexpr int kLargeFiles = 5;
+constexpr std::uint64_t kLargeFileSize = 128ull << 20; // 640 MB incompressible
 
 struct Data {
     QTemporaryDir dir{bench::dataFolderTemplate()};
@@ -49,6 +52,12 @@ struct Data {
                 bytes += text.size();
             }
         }
+        QDir().mkpath(source + "/photos");
+        for (int i = 0; i < kPhotos; ++i) {
+            bench::writeRandomFile(source + QString("/photos/photo-%1.jpg").arg(i), kPhotoSize,
+                                   std::uint64_t(1000 + i));
+            bytes += std::int64_t(kPhotoSize);
+        }
         QDir().mkpath(source + "/media");
         for (int i = 0; i < kLargeFiles; ++i) {
             bench::writeRandomFile(source + QString("/media/clip-%1.bin").arg(i), kLargeFileSize, std::uint64_t(i));
@@ -60,12 +69,10 @@ struct Data {
 
     bool makeInfoZipArchive() const
     {
-        QFile::remove(infoZipArchive());
         return bench::runTool("zip", {"-q", "-r", "-6", infoZipArchive(), "."}, source);
     }
     bool makeVaultArchive() const
     {
-        QFile::remove(vaultArchive());
         VaultZIPFile zip;
         return zip.createNew(vaultArchive()) == VaultFileOK && zip.createDirectoryInPath("/") == VaultFileOK
                && zip.addFolder(source, "/", 0) == VaultFileOK && zip.closeWithResult() == VaultFileOK;
@@ -78,58 +85,53 @@ Data &data()
     return d;
 }
 
-void finish(benchmark::State &state, bool ok)
+void reportBytes(benchmark::State &state)
 {
-    if (!ok)
-        state.SkipWithError("operation failed");
     state.SetBytesProcessed(std::int64_t(state.iterations()) * data().bytes);
 }
 
-void BM_InfoZipAddFolder(benchmark::State &state)
-{
-    bool ok = true;
-    for (auto _ : state)
-        ok = ok && data().makeInfoZipArchive();
-    finish(state, ok);
-}
-
-void BM_VaultZIPAddFolder(benchmark::State &state)
-{
-    bool ok = true;
-    for (auto _ : state)
-        ok = ok && data().makeVaultArchive();
-    finish(state, ok);
-}
-
-void extractWith(benchmark::State &state, bool vault)
+void BM_AddFolder(benchmark::State &state)
 {
     Data &d = data();
-    bool ok = QFile::exists(vault ? d.vaultArchive() : d.infoZipArchive())
-              || (vault ? d.makeVaultArchive() : d.makeInfoZipArchive());
-    const QString out = d.at(vault ? "out-vault" : "out-infozip");
-    for (auto _ : state) {
-        state.PauseTiming();
-        QDir(out).removeRecursively();
-        QDir().mkpath(out);
-        state.ResumeTiming();
-        if (vault) {
-            VaultZIPFile zip;
-            ok = ok && zip.openExisting(d.vaultArchive()) == VaultFileOK
-                 && zip.extractAllFilesTo(out, 0) == VaultFileOK;
-        } else {
-            ok = ok && bench::runTool("unzip", {"-q", d.infoZipArchive(), "-d", out});
-        }
-    }
-    QDir(out).removeRecursively();
-    finish(state, ok);
+    bench::runPaired(state, {[&] { return d.makeVaultArchive(); }, [&] { return d.makeInfoZipArchive(); },
+                             [&] {
+                                 QFile::remove(d.vaultArchive());
+                                 QFile::remove(d.infoZipArchive());
+                             }});
+    reportBytes(state);
+    QFileInfo vault(d.vaultArchive()), infoZip(d.infoZipArchive());
+    state.counters["ours_archive_MB"] = double(vault.size()) / 1e6;
+    state.counters["anchor_archive_MB"] = double(infoZip.size()) / 1e6;
 }
 
-void BM_InfoZipExtract(benchmark::State &state) { extractWith(state, false); }
-void BM_VaultZIPExtract(benchmark::State &state) { extractWith(state, true); }
+void BM_Extract(benchmark::State &state)
+{
+    Data &d = data();
+    const bool made = (QFile::exists(d.vaultArchive()) || d.makeVaultArchive())
+                      && (QFile::exists(d.infoZipArchive()) || d.makeInfoZipArchive());
+    if (!made) {
+        state.SkipWithError("the archives could not be made");
+        return;
+    }
+    const QString ours = d.at("out-vault"), anchor = d.at("out-infozip");
+    bench::runPaired(state, {[&] {
+                                 VaultZIPFile zip;
+                                 return zip.openExisting(d.vaultArchive()) == VaultFileOK
+                                        && zip.extractAllFilesTo(ours, 0) == VaultFileOK;
+                             },
+                             [&] { return bench::runTool("unzip", {"-q", d.infoZipArchive(), "-d", anchor}); },
+                             [&] {
+                                 for (const QString &out : {ours, anchor}) {
+                                     QDir(out).removeRecursively();
+                                     QDir().mkpath(out);
+                                 }
+                             }});
+    QDir(ours).removeRecursively();
+    QDir(anchor).removeRecursively();
+    reportBytes(state);
+}
 
 } // namespace
 
-BENCHMARK(BM_InfoZipAddFolder)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VaultZIPAddFolder)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InfoZipExtract)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VaultZIPExtract)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddFolder)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Extract)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);

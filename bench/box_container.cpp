@@ -1,7 +1,7 @@
-// Container files: encryption and decryption of a 1 GB file by VaultFileCrypto against
-// `openssl enc -aes-256-ecb -nopad` on the same file in the same run, and the peak memory of
-// the container operations (the same for 64 MB and 1 GB: files are streamed through one
-// 16 KB buffer).
+// Container files: encryption and decryption of a 1 GB file by VaultFileCrypto, each paired
+// with `openssl enc -aes-256-ecb -nopad` on the same file in the same run, and the peak
+// memory of the container operations (the same for 64 MB and 1 GB: files are streamed
+// through one 16 KB buffer).
 #include "BenchSupport.h"
 
 #include "vault/VaultCrypto.h"
@@ -58,64 +58,83 @@ Data &data()
     return d;
 }
 
-void finish(benchmark::State &state, int megabytes, bool ok, long peakGrowthKB = -1)
+void reportBytes(benchmark::State &state, int megabytes)
 {
-    if (!ok)
-        state.SkipWithError("operation failed");
     state.SetBytesProcessed(std::int64_t(state.iterations()) * (std::int64_t(megabytes) << 20));
-    if (peakGrowthKB >= 0)
-        state.counters["peak_rss_growth_kB"] = double(peakGrowthKB);
 }
 
-void runContainer(benchmark::State &state, bool encrypting)
+// One container operation with VaultFileCrypto; `growthKB` keeps the largest growth of the
+// peak resident memory over it.
+bool runContainer(bool encrypting, int megabytes, long &growthKB)
 {
-    const int mb = int(state.range(0));
-    const QString in = encrypting ? data().plainOf(mb) : data().containerOf(mb);
-    const QString out = data().at(QString(encrypting ? "out-%1.box" : "out-%1.plain").arg(mb));
+    const QString in = encrypting ? data().plainOf(megabytes) : data().containerOf(megabytes);
+    const QString out = data().at(QString(encrypting ? "out-%1.box" : "out-%1.plain").arg(megabytes));
     VaultFileCrypto files(data().crypto.get());
-    bool ok = true;
-    long growth = 0;
-    for (auto _ : state) {
-        const long before = bench::residentMemoryKB();
-        bench::resetPeakMemory();
-        ok = ok && (encrypting ? files.encryptFile(in, out, VaultFileCryptoOverwrite)
-                               : files.decryptFile(in, out, VaultFileCryptoOverwrite)) == VaultFileOK;
-        growth = std::max(growth, bench::peakMemoryKB() - before);
-    }
-    finish(state, mb, ok, growth);
+    const long before = bench::residentMemoryKB();
+    bench::resetPeakMemory();
+    const bool ok = (encrypting ? files.encryptFile(in, out, VaultFileCryptoOverwrite)
+                                : files.decryptFile(in, out, VaultFileCryptoOverwrite)) == VaultFileOK;
+    growthKB = std::max(growthKB, bench::peakMemoryKB() - before);
+    return ok;
 }
 
-void BM_ContainerEncrypt(benchmark::State &state) { runContainer(state, true); }
-void BM_ContainerDecrypt(benchmark::State &state) { runContainer(state, false); }
-
-void runOpenSSL(benchmark::State &state, bool encrypting)
+// The same blocks through `openssl enc`: decryption reads the container's blocks without
+// its header.
+bool runOpenSSL(bool encrypting, int megabytes)
 {
-    const int mb = int(state.range(0));
-    // The same plain bytes; decryption reads the blocks of the container (without its header).
-    QString in = data().plainOf(mb);
+    QString in = data().plainOf(megabytes);
     if (!encrypting) {
         in = data().at("openssl-in.bin");
-        if (!QFile::exists(in))
-            bench::runTool("openssl", {"enc", "-aes-256-ecb", "-nopad", "-K", data().keyHex,
-                                       "-in", data().plainOf(mb), "-out", in});
+        if (!QFile::exists(in)
+            && !bench::runTool("openssl", {"enc", "-aes-256-ecb", "-nopad", "-K", data().keyHex, "-in",
+                                           data().plainOf(megabytes), "-out", in}))
+            return false;
     }
-    const QString out = data().at("openssl-out.bin");
-    bool ok = true;
-    for (auto _ : state) {
-        QStringList args{"enc", "-aes-256-ecb", "-nopad", "-K", data().keyHex, "-in", in, "-out", out};
-        if (!encrypting)
-            args.insert(1, "-d");
-        ok = ok && bench::runTool("openssl", args);
-    }
-    finish(state, mb, ok);
+    QStringList args{"enc", "-aes-256-ecb", "-nopad", "-K", data().keyHex, "-in", in, "-out", data().at("openssl-out.bin")};
+    if (!encrypting)
+        args.insert(1, "-d");
+    return bench::runTool("openssl", args);
 }
 
-void BM_OpenSSLEncrypt(benchmark::State &state) { runOpenSSL(state, true); }
-void BM_OpenSSLDecrypt(benchmark::State &state) { runOpenSSL(state, false); }
+void paired(benchmark::State &state, bool encrypting)
+{
+    const int mb = int(state.range(0));
+    // Made before the timing starts.
+    if (encrypting ? data().plainOf(mb).isEmpty() : data().containerOf(mb).isEmpty() || !runOpenSSL(false, mb)) {
+        state.SkipWithError("the input could not be made");
+        return;
+    }
+    long growth = 0;
+    bench::runPaired(state, {[&] { return runContainer(encrypting, mb, growth); },
+                             [&] { return runOpenSSL(encrypting, mb); },
+                             {}});
+    reportBytes(state, mb);
+    state.counters["peak_rss_growth_kB"] = double(growth);
+}
+
+void BM_ContainerEncrypt(benchmark::State &state) { paired(state, true); }
+void BM_ContainerDecrypt(benchmark::State &state) { paired(state, false); }
+
+// The peak memory of a smaller container, to show that it does not grow with the size.
+void memoryOnly(benchmark::State &state, bool encrypting)
+{
+    const int mb = int(state.range(0));
+    long growth = 0;
+    bool ok = true;
+    for (auto _ : state)
+        ok = runContainer(encrypting, mb, growth) && ok;
+    if (!ok)
+        state.SkipWithError("operation failed");
+    reportBytes(state, mb);
+    state.counters["peak_rss_growth_kB"] = double(growth);
+}
+
+void BM_ContainerEncryptMemory(benchmark::State &state) { memoryOnly(state, true); }
+void BM_ContainerDecryptMemory(benchmark::State &state) { memoryOnly(state, false); }
 
 } // namespace
 
-BENCHMARK(BM_OpenSSLEncrypt)->Arg(1024)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ContainerEncrypt)->Arg(1024)->Arg(64)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenSSLDecrypt)->Arg(1024)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ContainerDecrypt)->Arg(1024)->Arg(64)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContainerEncrypt)->Arg(1024)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContainerDecrypt)->Arg(1024)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContainerEncryptMemory)->Arg(64)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContainerDecryptMemory)->Arg(64)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);

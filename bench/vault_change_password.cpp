@@ -1,18 +1,16 @@
-// The master-password change on a vault of 10,000 items and 10 box containers of 10 MB:
-// total time, rows per second against the same 10,000 blob updates done by SQLite alone in
-// one transaction (prepared once, and formatted per row as the vault's rows do), and container throughput against `openssl enc -aes-256-ecb -nopad` on the
-// same files, all in the same run.
+// The master-password change on a vault of 10,000 items and 10 box containers of 10 MB.
+// The rows are paired with SQLite alone doing the same reads and updates in one transaction
+// (each row's blob read, and a blob of its size written back by one prepared UPDATE), the
+// containers with `openssl enc -aes-256-ecb -nopad` encrypting the same bytes, their
+// repetitions alternating in one run; the whole vault's change is given on its own.
 #include "BenchSupport.h"
 
 #include "vault/BHSecureString.h"
 #include "vault/VaultDatabase.h"
-#include "vault/VaultDatabaseHelpers.h"
 #include "vault/VaultFileCrypto.h"
 #include "vault/VaultRecord.h"
 #include "vault/VaultRecordType.h"
-#include "vault/VaultSQLIterator.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -20,7 +18,6 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <utility>
 
@@ -86,126 +83,166 @@ QStringList buildVault(const QString &path, int items, int containers)
     return paths;
 }
 
-// Changes the vault's password back and forth, one change per iteration.
-void runChange(benchmark::State &state, int items, int containers)
+// Changes the vault at `path` back and forth between the two passwords, one change per call.
+class PasswordChanger
 {
-    home();
-    const QString path = VaultDatabase::pathForDatabaseFile();
-    buildVault(path, items, containers);
-    bool first = true;
-    for (auto _ : state) {
-        const int result = VaultDatabase::changeDatabaseFile(path, first ? kFirst : kSecond,
-                                                             first ? kSecond : kFirst);
-        if (result != 0) {
-            state.SkipWithError("the change failed");
-            break;
-        }
-        first = !first;
+public:
+    explicit PasswordChanger(QString path) : m_path(std::move(path)) {}
+    bool change()
+    {
+        const bool ok = VaultDatabase::changeDatabaseFile(m_path, m_first ? kFirst : kSecond,
+                                                          m_first ? kSecond : kFirst) == 0;
+        m_first = !m_first;
+        return ok;
     }
-    const double rows = double(items + containers + 2); // with the two default categories
-    state.counters["rows_per_s"] = benchmark::Counter(rows, benchmark::Counter::kIsIterationInvariantRate);
+
+private:
+    QString m_path;
+    bool m_first = true;
+};
+
+double rowsOf(int items) { return double(items + 2); } // with the two default categories
+
+void setRowRate(benchmark::State &state, int items)
+{
+    state.counters["rows_per_s"] = benchmark::Counter(rowsOf(items), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void setContainerRate(benchmark::State &state, int containers)
+{
     state.counters["container_MB_per_s"] = benchmark::Counter(
         double(containers) * double(kContainerSize) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_ChangeRows(benchmark::State &state) { runChange(state, kItems, 0); }
-void BM_ChangeContainers(benchmark::State &state) { runChange(state, 0, kContainers); }
-void BM_ChangeWholeVault(benchmark::State &state) { runChange(state, kItems, kContainers); }
+// SQLite alone on a copy of the vault: in one transaction, every row of both tables read
+// with its blob and written back with a blob of the same size by one prepared UPDATE.
+class SQLiteRows
+{
+public:
+    explicit SQLiteRows(const QString &path) : m_path(QFile::encodeName(path)) {}
+    bool run()
+    {
+        sqlite3 *db = nullptr;
+        bool ok = sqlite3_open_v2(m_path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+                  && sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        ok = ok && table(db, "SELECT id, 0, packed_data FROM category ORDER BY id",
+                         "UPDATE category SET packed_data=?2 WHERE id=?1");
+        ok = ok && table(db, "SELECT id, category_id, packed_data FROM record ORDER BY id",
+                         "UPDATE record SET category_id=?3, packed_data=?2 WHERE id=?1");
+        ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close_v2(db);
+        return ok;
+    }
 
-// A new vault of kItems items opened on a bare connection, and each item's row id with a
-// blob of its row's size.
-std::vector<std::pair<std::int64_t, VaultBytes>> openVaultOfItems(sqlite3 **db)
+private:
+    bool table(sqlite3 *db, const char *select, const char *update)
+    {
+        sqlite3_stmt *read = nullptr, *write = nullptr;
+        bool ok = sqlite3_prepare_v2(db, select, -1, &read, nullptr) == SQLITE_OK
+                  && sqlite3_prepare_v2(db, update, -1, &write, nullptr) == SQLITE_OK;
+        const bool hasCategory = ok && sqlite3_bind_parameter_count(write) >= 3;
+        while (ok && sqlite3_step(read) == SQLITE_ROW) {
+            const auto *blob = static_cast<const std::uint8_t *>(sqlite3_column_blob(read, 2));
+            m_blob.assign(blob, blob + sqlite3_column_bytes(read, 2));
+            for (auto &b : m_blob)
+                b ^= 0x5A; // other bytes of the same size
+            sqlite3_bind_int64(write, 1, sqlite3_column_int64(read, 0));
+            sqlite3_bind_blob64(write, 2, m_blob.data(), m_blob.size(), SQLITE_STATIC);
+            if (hasCategory)
+                sqlite3_bind_int64(write, 3, sqlite3_column_int64(read, 1));
+            ok = sqlite3_step(write) == SQLITE_DONE;
+            sqlite3_reset(write);
+        }
+        sqlite3_finalize(write);
+        sqlite3_finalize(read);
+        return ok;
+    }
+
+    QByteArray m_path;
+    VaultBytes m_blob;
+};
+
+void BM_ChangeRows(benchmark::State &state)
 {
     home();
     const QString path = VaultDatabase::pathForDatabaseFile();
     buildVault(path, kItems, 0);
-    sqlite3_open_v2(QFile::encodeName(path).constData(), db, SQLITE_OPEN_READWRITE, nullptr);
-    std::vector<std::pair<std::int64_t, VaultBytes>> rows;
-    const auto ids = VaultSQLIterator::iteratorWithQueryForSQLite(*db, "record");
-    for (std::uint32_t i = 0; i < ids.rowCount(); ++i) {
-        VaultBytes blob;
-        ReadDatabaseBlob(*db, "packed_data", "record",
-                         CreateStringWithFormat("id='%lld'", (long long)ids.rowIDAtIndex(i)).c_str(), blob);
-        for (auto &b : blob)
-            b ^= 0x5A; // other bytes of the same size
-        rows.emplace_back(ids.rowIDAtIndex(i), std::move(blob));
+    const QString copy = home() + "/sqlite-alone.vaultdb";
+    QFile::remove(copy);
+    if (!QFile::copy(path, copy)) {
+        state.SkipWithError("no copy of the vault");
+        return;
     }
-    return rows;
-}
-
-// The same 10,000 blob updates done by SQLite alone: one prepared UPDATE per row with a
-// blob of the row's size, in one transaction.
-void BM_SQLiteBlobUpdates(benchmark::State &state)
-{
-    sqlite3 *db = nullptr;
-    const auto rows = openVaultOfItems(&db);
-    for (auto _ : state) {
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_stmt *update = nullptr;
-        sqlite3_prepare_v2(db, "UPDATE record SET packed_data=? WHERE id=?", -1, &update, nullptr);
-        for (const auto &[id, blob] : rows) {
-            sqlite3_bind_blob(update, 1, blob.data(), int(blob.size()), SQLITE_STATIC);
-            sqlite3_bind_int64(update, 2, id);
-            if (sqlite3_step(update) != SQLITE_DONE)
-                state.SkipWithError("update failed");
-            sqlite3_reset(update);
-        }
-        sqlite3_finalize(update);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    }
-    sqlite3_close(db);
-    state.counters["rows_per_s"] = benchmark::Counter(double(rows.size()), benchmark::Counter::kIsIterationInvariantRate);
-}
-
-// The same updates in the statement form the vault's rows use: each row's UPDATE formatted
-// with its ids and prepared on its own, in one transaction.
-void BM_SQLiteFormattedBlobUpdates(benchmark::State &state)
-{
-    sqlite3 *db = nullptr;
-    const auto rows = openVaultOfItems(&db);
-    for (auto _ : state) {
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        for (const auto &[id, blob] : rows) {
-            const std::string sql = CreateStringWithFormat(
-                "UPDATE record SET category_id='%lld', packed_data=? WHERE id='%lld'", 0LL, (long long)id);
-            if (ExecuteDatabaseStatementWithBlob(db, sql, blob.data(), blob.size()) != SQLITE_OK)
-                state.SkipWithError("update failed");
-        }
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    }
-    sqlite3_close(db);
-    state.counters["rows_per_s"] = benchmark::Counter(double(rows.size()), benchmark::Counter::kIsIterationInvariantRate);
+    PasswordChanger changer(path);
+    SQLiteRows sqlite(copy);
+    bench::runPaired(state, {[&] { return changer.change(); }, [&] { return sqlite.run(); }, {}});
+    setRowRate(state, kItems);
+    QFile::remove(copy);
 }
 
 // `openssl enc` over the same ten 10 MB files (the containers' plain bytes, which are whole
 // blocks), one process per file.
-void BM_OpensslEnc(benchmark::State &state)
+class OpensslContainers
 {
-    QStringList containers;
-    for (int i = 0; i < kContainers; ++i) {
-        containers << home() + QStringLiteral("/openssl-in-%1.bin").arg(i);
-        if (!bench::writeRandomFile(containers.back(), kContainerSize, std::uint64_t(i)))
-            std::abort();
+public:
+    OpensslContainers()
+    {
+        for (int i = 0; i < kContainers; ++i) {
+            m_inputs << home() + QStringLiteral("/openssl-in-%1.bin").arg(i);
+            if (!bench::writeRandomFile(m_inputs.back(), kContainerSize, std::uint64_t(i)))
+                m_inputs.clear();
+        }
     }
-    const QString out = home() + "/openssl-out.bin";
-    const QString key = QStringLiteral("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f");
+    ~OpensslContainers()
+    {
+        QFile::remove(m_out);
+        for (const QString &in : m_inputs)
+            QFile::remove(in);
+    }
+    bool run() const
+    {
+        const QString key = QStringLiteral("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f");
+        bool ok = m_inputs.size() == kContainers;
+        for (const QString &in : m_inputs)
+            ok = ok && bench::runTool("openssl", {"enc", "-aes-256-ecb", "-nopad", "-K", key, "-in", in, "-out", m_out});
+        return ok;
+    }
+
+private:
+    QStringList m_inputs;
+    QString m_out = home() + "/openssl-out.bin";
+};
+
+void BM_ChangeContainers(benchmark::State &state)
+{
+    home();
+    const QString path = VaultDatabase::pathForDatabaseFile();
+    buildVault(path, 0, kContainers);
+    PasswordChanger changer(path);
+    const OpensslContainers openssl;
+    bench::runPaired(state, {[&] { return changer.change(); }, [&] { return openssl.run(); }, {}});
+    setContainerRate(state, kContainers);
+}
+
+// The whole vault's change on its own.
+void BM_ChangeWholeVault(benchmark::State &state)
+{
+    home();
+    const QString path = VaultDatabase::pathForDatabaseFile();
+    buildVault(path, kItems, kContainers);
+    PasswordChanger changer(path);
     for (auto _ : state) {
-        for (const QString &container : containers)
-            if (!bench::runTool("openssl", {"enc", "-aes-256-ecb", "-nopad", "-K", key, "-in", container, "-out", out}))
-                state.SkipWithError("openssl enc failed");
+        if (!changer.change()) {
+            state.SkipWithError("the change failed");
+            break;
+        }
     }
-    QFile::remove(out);
-    for (const QString &in : containers)
-        QFile::remove(in);
-    state.counters["container_MB_per_s"] = benchmark::Counter(
-        double(kContainers) * double(kContainerSize) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+    setRowRate(state, kItems);
+    setContainerRate(state, kContainers);
 }
 
 } // namespace
 
-BENCHMARK(BM_SQLiteBlobUpdates)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_SQLiteFormattedBlobUpdates)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_ChangeRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_OpensslEnc)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_ChangeContainers)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ChangeRows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_ChangeContainers)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
 BENCHMARK(BM_ChangeWholeVault)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
