@@ -336,12 +336,15 @@ public:
 
 private:
     int reencryptRows();
-    // Re-encrypts every row of one table, `count` of them, reporting progress after each.
-    template <class Row>
-    int reencryptTable(const TableStatements &statements, std::int64_t count);
-    // A box item's container goes with its row; a category has none.
-    int reencryptContainerOf(const VaultRecord &record);
-    int reencryptContainerOf(const VaultCategory &) { return 0; }
+    // Re-encrypts every row of one table, `count` of them, reporting progress after each:
+    // `reencryptRow` (this, stored row, the table's rows) saves one row and gives 0, or the
+    // failure.
+    template <class ReencryptRow>
+    int reencryptTable(const TableStatements &statements, std::int64_t count, ReencryptRow reencryptRow);
+    int reencryptCategory(const VaultStoredRow::StoredRow &stored, TableRows &rows);
+    // An item's strings stay bytes from the old key to the new; a box item's container
+    // goes with its row.
+    int reencryptRecord(const VaultStoredRow::StoredRow &stored, TableRows &rows);
     int reencryptContainer(const QString &fileName);
     int execute(const char *statement);
     int failedSave() const;
@@ -406,11 +409,11 @@ int PasswordChange::reencryptRows()
         return counted;
     m_total = quint64(categories) + quint64(records);
     try {
-        if (const int result = reencryptTable<VaultCategory>(kCategoryRows, categories))
+        if (const int result = reencryptTable(kCategoryRows, categories, &PasswordChange::reencryptCategory))
             return result;
         if (m_cancelled)
             return 0;
-        return reencryptTable<VaultRecord>(kRecordRows, records);
+        return reencryptTable(kRecordRows, records, &PasswordChange::reencryptRecord);
     } catch (const std::bad_alloc &) {
         return SQLITE_NOMEM;
     } catch (const std::exception &) {
@@ -418,8 +421,9 @@ int PasswordChange::reencryptRows()
     }
 }
 
-template <class Row>
-int PasswordChange::reencryptTable(const TableStatements &statements, std::int64_t count)
+template <class ReencryptRow>
+int PasswordChange::reencryptTable(const TableStatements &statements, std::int64_t count,
+                                   ReencryptRow reencryptRow)
 {
     TableRows rows(m_db, statements);
     if (const int prepared = rows.prepareResult())
@@ -429,15 +433,8 @@ int PasswordChange::reencryptTable(const TableStatements &statements, std::int64
     int stepped = SQLITE_OK;
     while ((stepped = rows.next(stored)) == SQLITE_ROW) {
         ++seen;
-        // Made before anything is written: the stored bytes are the read statement's.
-        Row row(m_db, m_old.get(), m_new.get(), stored);
-        if (const int boxed = reencryptContainerOf(row)) {
-            row.setDirty(false); // nothing of this row is written
-            return boxed;
-        }
-        row.setDirty(true);
-        if (!row.flushTo([&](const VaultBytes &stream) { return rows.save(stored, stream); }))
-            return failedSave();
+        if (const int failed = (this->*reencryptRow)(stored, rows))
+            return failed;
         if (!report(m_done++, m_total))
             return 0;
     }
@@ -447,12 +444,25 @@ int PasswordChange::reencryptTable(const TableStatements &statements, std::int64
     return seen == count ? 0 : SQLITE_CORRUPT;
 }
 
-int PasswordChange::reencryptContainerOf(const VaultRecord &record)
+int PasswordChange::reencryptCategory(const VaultStoredRow::StoredRow &stored, TableRows &rows)
 {
-    if (record.recordType() != VaultRecordTypeSafeDepositBox)
-        return 0;
-    const QString fileName = record.safeDepositBoxFilename();
-    return fileName.isEmpty() ? 0 : reencryptContainer(fileName);
+    // Made before anything is written: the stored bytes are the read statement's.
+    VaultCategory category(m_db, m_old.get(), m_new.get(), stored);
+    category.setDirty(true);
+    return category.flushTo([&](const VaultBytes &stream) { return rows.save(stored, stream); })
+               ? 0
+               : failedSave();
+}
+
+int PasswordChange::reencryptRecord(const VaultStoredRow::StoredRow &stored, TableRows &rows)
+{
+    QString container;
+    const VaultBytes *stream = VaultRecord::reencryptStoredRow(stored, *m_old, *m_new, &container);
+    if (!container.isEmpty()) {
+        if (const int boxed = reencryptContainer(container))
+            return boxed; // nothing of this row is written
+    }
+    return stream && rows.save(stored, *stream) ? 0 : failedSave();
 }
 
 int PasswordChange::reencryptContainer(const QString &fileName)

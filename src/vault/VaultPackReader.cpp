@@ -50,6 +50,15 @@ bool VaultPackReader::getDouble(double &value)
 
 bool VaultPackReader::getString(QString &value)
 {
+    std::string_view bytes;
+    if (!getBytes(bytes))
+        return false;
+    value = NSStringFromUTF8Bytes(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size());
+    return true;
+}
+
+bool VaultPackReader::getBytes(std::string_view &value)
+{
     if (m_failed || !m_bytes || m_offset >= m_size) {
         m_failed = true;
         return false;
@@ -61,7 +70,7 @@ bool VaultPackReader::getString(QString &value)
         return false;
     }
     const std::size_t length = std::size_t(static_cast<const std::uint8_t *>(zero) - start);
-    value = NSStringFromUTF8Bytes(start, length);
+    value = std::string_view(reinterpret_cast<const char *>(start), length);
     m_offset += length + 1;
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 // Reads a packed category or item within its unpacked length. Every read that would run past
 // the end fails (returns false) and leaves the reader failed.
@@ -18,6 +19,8 @@ public:
     // A string up to its zero byte, which must lie within the bytes. Invalid UTF-8 reads as
     // none (a null QString).
     bool getString(QString &value);
+    // The same as its bytes, without the zero byte: a view into the reader's bytes.
+    bool getBytes(std::string_view &value);
 
     bool failed() const { return m_failed; }
 

@@ -45,9 +45,9 @@ void VaultPackWriter::putDouble(double value)
         m_bytes.push_back(std::uint8_t(bits >> (8 * i)));
 }
 
-void VaultPackWriter::putString(const QByteArray &utf8)
+void VaultPackWriter::putString(std::string_view utf8)
 {
-    const auto *first = reinterpret_cast<const std::uint8_t *>(utf8.constData());
+    const auto *first = reinterpret_cast<const std::uint8_t *>(utf8.data());
     m_bytes.insert(m_bytes.end(), first, first + utf8.size());
     m_bytes.push_back(0);
 }

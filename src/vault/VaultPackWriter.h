@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <string_view>
 
 // Writes the little-endian plaintext of a packed category or item. Use: take the stored form
 // of each string with keepString, work out the size, reserve it, then put the fields in
@@ -31,7 +32,8 @@ public:
     void putInt32(std::int32_t value) { putUInt32(std::uint32_t(value)); }
     void putDouble(double value);
     // The bytes and one zero byte.
-    void putString(const QByteArray &utf8);
+    void putString(std::string_view utf8);
+    void putString(const QByteArray &utf8) { putString(std::string_view(utf8.constData(), std::size_t(utf8.size()))); }
 
     const VaultBytes &bytes() const { return m_bytes; }
     // Moves the buffer out: the caller then owns (and wipes) it.

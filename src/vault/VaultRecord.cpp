@@ -2,21 +2,20 @@
 
 #include "vault/VaultDatabase.h"
 #include "vault/VaultDatabaseHelpers.h"
-#include "vault/VaultPackReader.h"
+#include "vault/VaultCrypto.h"
 #include "vault/VaultPackWriter.h"
+#include "vault/VaultPackedRecord.h"
 
 #include <QDateTime>
 
 #include <sqlite3.h>
 
+#include <new>
 #include <stdexcept>
-#include <vector>
 
 namespace {
 
 const char *const kLoadFailure = "Error loading & unpacking database record.";
-constexpr std::size_t kHeaderSize = 28;
-constexpr std::size_t kCreditCardFixedSize = 12;
 
 double now()
 {
@@ -181,105 +180,94 @@ void VaultRecord::loadAndUnpackRow()
     unpackRow(row);
 }
 
+// The text of a stored string: none for an empty one and for invalid UTF-8.
+QString VaultRecord::textOf(std::string_view bytes)
+{
+    return storedValue(NSStringFromUTF8Bytes(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size()));
+}
+
 void VaultRecord::unpackRow(const StoredRow &row)
 {
     VaultBytes plain;
     if (!decryptPackedRow(row.packedData, row.size, plain))
         throw std::runtime_error(kLoadFailure);
     _categoryRowID = row.categoryRowID;
-
-    VaultPackReader reader(plain.data(), plain.size());
-    std::uint32_t flags[2] = {0, 0};
-    bool parsed = reader.getUInt32(flags[0])
-                  && (!(flags[0] & VaultRecordFlagHasFlags2) || reader.getUInt32(flags[1]))
-                  && reader.getInt32(_recordType) && reader.getInt32(_recordColor)
-                  && reader.getDouble(_creationDate) && reader.getDouble(_modifiedDate)
-                  && (!(flags[0] & VaultRecordFlagTitle) || reader.getString(_title))
-                  && (!(flags[0] & VaultRecordFlagNote) || reader.getString(_note));
-    for (const VaultRecordMember &member : VaultRecordLayout::membersOfType(_recordType)) {
-        if (!parsed)
-            break;
-        switch (member.kind) {
-        case VaultRecordMember::String:
-            if (flags[member.flagWord] & member.bit)
-                parsed = reader.getString(_strings[index(member.field)]);
-            break;
-        case VaultRecordMember::CardType: parsed = reader.getInt32(_creditCardType); break;
-        case VaultRecordMember::ExpiryMonth: parsed = reader.getUInt32(_creditCardExpiryMonth); break;
-        case VaultRecordMember::ExpiryYear: parsed = reader.getUInt32(_creditCardExpiryYear); break;
-        }
+    VaultPackedRecord fields;
+    const bool parsed = fields.unpack(plain.data(), plain.size());
+    if (parsed) {
+        _recordType = fields.recordType;
+        _recordColor = fields.color;
+        _creationDate = fields.creationDate;
+        _modifiedDate = fields.modifiedDate;
+        _title = textOf(fields.title);
+        _note = textOf(fields.note);
+        for (std::size_t i = 0; i < _strings.size(); ++i)
+            _strings[i] = textOf(fields.strings[i]);
+        _creditCardType = fields.creditCardType;
+        _creditCardExpiryMonth = fields.creditCardExpiryMonth;
+        _creditCardExpiryYear = fields.creditCardExpiryYear;
     }
     burnAndRelease(plain);
     if (!parsed)
         throw std::runtime_error(kLoadFailure);
-    // Empty stored strings and invalid UTF-8 both read as none.
-    _title = storedValue(_title);
-    _note = storedValue(_note);
-    for (QString &value : _strings)
-        value = storedValue(value);
 }
 
 bool VaultRecord::packRow(VaultBytes &packed)
 {
-    VaultPackWriter writer;
-    std::uint32_t flags[2] = {0, 0};
-    std::size_t size = kHeaderSize;
-    const QByteArray &title = writer.keepString(_title);
-    const QByteArray &note = writer.keepString(_note);
-    if (!title.isEmpty()) {
-        flags[0] |= VaultRecordFlagTitle;
-        size += std::size_t(title.size()) + 1;
+    VaultPackWriter utf8; // the strings' stored forms, wiped when it goes
+    const auto keep = [&utf8](const QString &value) {
+        const QByteArray &bytes = utf8.keepString(value);
+        return std::string_view(bytes.constData(), std::size_t(bytes.size()));
+    };
+    VaultPackedRecord fields;
+    fields.recordType = _recordType;
+    fields.color = _recordColor;
+    fields.creationDate = _creationDate;
+    fields.modifiedDate = now();
+    fields.title = keep(_title);
+    fields.note = keep(_note);
+    for (const VaultRecordMember &member : VaultRecordLayout::membersOfType(_recordType)) {
+        if (member.kind == VaultRecordMember::String)
+            fields.strings[std::size_t(member.field)] = keep(_strings[index(member.field)]);
     }
-    if (!note.isEmpty()) {
-        flags[0] |= VaultRecordFlagNote;
-        size += std::size_t(note.size()) + 1;
-    }
-    const auto members = VaultRecordLayout::membersOfType(_recordType);
-    std::vector<const QByteArray *> values(members.size(), nullptr);
-    for (std::size_t i = 0; i < members.size(); ++i) {
-        const VaultRecordMember &member = members[i];
-        if (member.kind != VaultRecordMember::String) {
-            size += 4;
-            continue;
-        }
-        values[i] = &writer.keepString(_strings[index(member.field)]);
-        if (!values[i]->isEmpty()) {
-            flags[member.flagWord] |= member.bit;
-            size += std::size_t(values[i]->size()) + 1;
-        }
-    }
-    if (flags[1] != 0) {
-        flags[0] |= VaultRecordFlagHasFlags2;
-        size += 4;
-    }
-    if (!writer.reserve(size))
+    fields.creditCardType = _creditCardType;
+    fields.creditCardExpiryMonth = _creditCardExpiryMonth;
+    fields.creditCardExpiryYear = _creditCardExpiryYear;
+    if (!fields.pack(packed))
         return false;
-
-    _modifiedDate = now();
-    writer.putUInt32(flags[0]);
-    if (flags[0] & VaultRecordFlagHasFlags2)
-        writer.putUInt32(flags[1]);
-    writer.putInt32(_recordType);
-    writer.putInt32(_recordColor);
-    writer.putDouble(_creationDate);
-    writer.putDouble(_modifiedDate);
-    if (flags[0] & VaultRecordFlagTitle)
-        writer.putString(title);
-    if (flags[0] & VaultRecordFlagNote)
-        writer.putString(note);
-    for (std::size_t i = 0; i < members.size(); ++i) {
-        switch (members[i].kind) {
-        case VaultRecordMember::String:
-            if (!values[i]->isEmpty())
-                writer.putString(*values[i]);
-            break;
-        case VaultRecordMember::CardType: writer.putInt32(_creditCardType); break;
-        case VaultRecordMember::ExpiryMonth: writer.putUInt32(_creditCardExpiryMonth); break;
-        case VaultRecordMember::ExpiryYear: writer.putUInt32(_creditCardExpiryYear); break;
-        }
-    }
-    packed = writer.takeBytes();
+    _modifiedDate = fields.modifiedDate;
     return true;
+}
+
+const VaultBytes *VaultRecord::reencryptStoredRow(const StoredRow &row, VaultCrypto &decryptCrypto,
+                                                  VaultCrypto &encryptCrypto, QString *safeDepositBoxFilename)
+{
+    if (decryptCrypto.decryptAndUnpackStream(row.packedData, row.size) != VaultCryptoResultDone) {
+        decryptCrypto.clearOutputStream();
+        throw std::runtime_error(kLoadFailure);
+    }
+    const VaultBytes &plain = decryptCrypto.outputStream();
+    VaultPackedRecord fields;
+    if (!fields.unpack(plain.data(), plain.size())) {
+        decryptCrypto.clearOutputStream();
+        throw std::runtime_error(kLoadFailure);
+    }
+    fields.dropInvalidStrings();
+    fields.modifiedDate = now();
+    if (safeDepositBoxFilename && fields.recordType == VaultRecordTypeSafeDepositBox)
+        *safeDepositBoxFilename = textOf(fields.strings[index(VaultRecordField::SafeDepositBoxFilename)]);
+    VaultBytes packed;
+    bool made = false;
+    try {
+        made = fields.pack(packed);
+    } catch (const std::bad_alloc &) {
+        made = false;
+    }
+    decryptCrypto.clearOutputStream();
+    const int encrypted = made ? encryptCrypto.packAndEncryptStream(packed.data(), packed.size())
+                               : VaultCryptoResultBadArguments;
+    burnAndRelease(packed);
+    return encrypted == VaultCryptoResultDone ? &encryptCrypto.outputStream() : nullptr;
 }
 
 std::string VaultRecord::updateStatement() const

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 class VaultDatabase;
 
@@ -34,6 +35,16 @@ public:
     // Made from a row that the caller has read; raises like the first form.
     VaultRecord(sqlite3 *db, VaultCrypto *decryptCrypto, VaultCrypto *encryptCrypto,
                 const StoredRow &row);
+    // Carries a stored row from `decryptCrypto` to `encryptCrypto` as loading it and saving
+    // it again would: the same checks and errors, the strings that loading drops (empty, or
+    // not UTF-8) dropped, the presence bits made anew, the modified date stamped; but the
+    // strings stay the bytes they are, never made text (the master-password change). Gives
+    // the new stream, held by `encryptCrypto` until its next call, or null when it cannot be
+    // made; raises std::runtime_error like loading when the row cannot be read.
+    // `safeDepositBoxFilename`, when given, gets a box item's container name.
+    static const VaultBytes *reencryptStoredRow(const StoredRow &row, VaultCrypto &decryptCrypto,
+                                                VaultCrypto &encryptCrypto,
+                                                QString *safeDepositBoxFilename = nullptr);
     // A new item of `recordType` (row id 0, dirty): its first flush inserts it.
     static std::unique_ptr<VaultRecord> initNewRecordWithSQLite(sqlite3 *db,
                                                                 VaultCrypto *decryptCrypto,
@@ -153,6 +164,7 @@ protected:
 
 private:
     static QString valueOrEmpty(const QString &value);
+    static QString textOf(std::string_view bytes);
     void setRecordType(std::int32_t recordType) { _recordType = recordType; }
     bool isCreditCard() const { return _recordType == VaultRecordTypeCreditCard; }
     void loadAndUnpackRow();

@@ -1,3 +1,4 @@
+#include "VaultTestHelpers.h"
 #include "support/TempHome.h"
 #include "vault/BHSecureString.h"
 #include "vault/NewCryptoObjectWithPassword.h"
@@ -26,6 +27,7 @@
 
 #include <functional>
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -295,6 +297,166 @@ TEST(ChangePasswordTest, ReencryptsEveryRowTypeAndContainer)
     filesAfter.erase(t.path);
     filesBefore.erase(t.path); // the vault itself changes: every item's modified date is new
     EXPECT_EQ(filesAfter, filesBefore) << "the same key gives the same container bytes";
+}
+
+namespace {
+
+// A packed record's plaintext, written field by field.
+struct Plain
+{
+    std::vector<std::uint8_t> bytes;
+    Plain &u32(std::uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(std::uint8_t(v >> (8 * i)));
+        return *this;
+    }
+    Plain &f64(double v)
+    {
+        std::uint64_t bits;
+        std::memcpy(&bits, &v, 8);
+        for (int i = 0; i < 8; ++i)
+            bytes.push_back(std::uint8_t(bits >> (8 * i)));
+        return *this;
+    }
+    // The bytes as stored, and the zero byte.
+    Plain &str(const std::string &s)
+    {
+        bytes.insert(bytes.end(), s.begin(), s.end());
+        bytes.push_back(0);
+        return *this;
+    }
+    // flags, [flags2], type, colour 5, creation and modified date.
+    static Plain header(std::uint32_t flags, std::int32_t type, std::uint32_t flags2 = 0)
+    {
+        Plain p;
+        p.u32(flags);
+        if (flags & 0x80000000u)
+            p.u32(flags2);
+        p.u32(std::uint32_t(type)).u32(5).f64(1000.5).f64(2000.25);
+        return p;
+    }
+};
+
+// The plaintext of every item row of the vault at `path`, decrypted with `password`'s key,
+// with the modified date (the eight bytes before the title) taken out into `modified`.
+std::map<std::int64_t, std::vector<std::uint8_t>> itemPlaintexts(const QString &path, const BHSecureString &password,
+                                                                 std::map<std::int64_t, double> *modified = nullptr)
+{
+    std::map<std::int64_t, std::vector<std::uint8_t>> rows;
+    const auto crypto = NewCryptoObjectWithPassword(password.toQString().toUtf8().constData());
+    sqlite3 *db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt *select = nullptr;
+    sqlite3_prepare_v2(db, "SELECT id, packed_data FROM record ORDER BY id", -1, &select, nullptr);
+    while (sqlite3_step(select) == SQLITE_ROW) {
+        const auto *blob = static_cast<const std::uint8_t *>(sqlite3_column_blob(select, 1));
+        if (crypto->decryptAndUnpackStream(blob, std::size_t(sqlite3_column_bytes(select, 1))) != 0) {
+            ADD_FAILURE() << "row " << sqlite3_column_int64(select, 0) << " does not decrypt";
+            continue;
+        }
+        std::vector<std::uint8_t> plain = crypto->outputStream();
+        const std::size_t at = (plain.size() >= 4 && (plain[3] & 0x80)) ? 24 : 20;
+        if (modified && plain.size() >= at + 8) {
+            double date;
+            std::memcpy(&date, plain.data() + at, 8);
+            (*modified)[sqlite3_column_int64(select, 0)] = date;
+        }
+        if (plain.size() >= at + 8)
+            std::fill(plain.begin() + std::ptrdiff_t(at), plain.begin() + std::ptrdiff_t(at + 8), 0);
+        rows[sqlite3_column_int64(select, 0)] = plain;
+    }
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+    return rows;
+}
+
+} // namespace
+
+TEST(ChangePasswordTest, ItemsComeOutAsLoadingAndSavingThemMakesThem)
+{
+    using P = Plain;
+    struct Case
+    {
+        const char *name;
+        std::vector<std::uint8_t> stored;
+        std::vector<std::uint8_t> expected; // with the modified date zeroed
+    };
+    const auto zeroDate = [](P p) {
+        const std::size_t at = (p.bytes[3] & 0x80) ? 24 : 20;
+        std::fill(p.bytes.begin() + std::ptrdiff_t(at), p.bytes.begin() + std::ptrdiff_t(at + 8), 0);
+        return p.bytes;
+    };
+    const P everyLoginMember = P::header(0x1F, 0).str("Bank").str("note").str("me").str("pw").str("https://b.example");
+    const P exactText = P::header(0x07, 0).str("caf\xc3\xa9 \xf0\x9f\x94\x91").str("\xe2\x80\xa8\xef\xbf\xbd").str("\xc2\x80\xf4\x8f\xbf\xbf");
+    const P serial = P::header(0x80000001, 8, 0x11).str("Serial").str("Product").str("ABC-123");
+    const P card = P::header(0x121, 1).str("Card").u32(3).str("4111").u32(12).u32(2031).str("1234");
+    const std::vector<Case> cases = {
+        {"a login with every member", everyLoginMember.bytes, zeroDate(everyLoginMember)},
+        {"text beyond ASCII stays exact", exactText.bytes, zeroDate(exactText)},
+        {"strings that are not UTF-8 go, with their bits",
+         P::header(0x1F, 0).str("ok").str("\xc0\xaf").str("\xed\xa0\x80").str("abc\xe2\x82").str("\xf4\x90\x80\x80").bytes,
+         zeroDate(P::header(0x01, 0).str("ok"))},
+        {"empty strings go, with their bits", P::header(0x0B, 0).str("t").str("").str("").bytes,
+         zeroDate(P::header(0x01, 0).str("t"))},
+        {"bits of other types and unused bits go", P::header(0x60000021, 0).str("t").bytes,
+         zeroDate(P::header(0x01, 0).str("t"))},
+        {"a second flag word on a type without one goes", P::header(0x80000001, 0, 0x10).str("t").bytes,
+         zeroDate(P::header(0x01, 0).str("t"))},
+        {"a serial number keeps its second flag word", serial.bytes, zeroDate(serial)},
+        {"a second flag word of empty members goes", P::header(0x80000000, 8, 0x10).str("").bytes,
+         zeroDate(P::header(0, 8))},
+        {"a credit card keeps its fixed values", card.bytes, zeroDate(card)},
+        {"an unknown type keeps header, title and note; what follows goes",
+         P::header(0x07, 42).str("t").str("n").str("more").str("junk").bytes, zeroDate(P::header(0x03, 42).str("t").str("n"))},
+    };
+
+    TestVault t;
+    {
+        VaultDatabase database;
+        ASSERT_EQ(database.openDatabase(t.path, kOld.toQString(), VaultDatabase::OpenMode::CreateIfMissing), 0);
+    }
+    const auto oldCrypto = NewCryptoObjectWithPassword(kOld.toQString().toUtf8().constData());
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(t.path).constData(), &db), SQLITE_OK);
+    std::vector<std::int64_t> ids;
+    for (const Case &c : cases) {
+        ASSERT_EQ(oldCrypto->packAndEncryptStream(c.stored.data(), c.stored.size()), 0);
+        const VaultBytes &stream = oldCrypto->outputStream();
+        ASSERT_EQ(ExecuteDatabaseStatementWithBlob(db, "INSERT INTO record(category_id, packed_data) VALUES('2', ?)",
+                                                   stream.data(), stream.size()),
+                  SQLITE_OK);
+        ids.push_back(sqlite3_last_insert_rowid(db));
+    }
+    sqlite3_close(db);
+
+    // What the normal load and save makes of each row, on a copy of the vault.
+    const QString copy = t.scratch + "/normal.vaultdb";
+    ASSERT_TRUE(QFile::copy(t.path, copy));
+    {
+        VaultDatabase database;
+        ASSERT_EQ(database.openDatabase(copy, kOld.toQString()), 0);
+        for (const std::int64_t id : ids) {
+            VaultRecord record(&database, id);
+            record.setDirty(true);
+            ASSERT_TRUE(record.flush());
+        }
+    }
+    const auto normal = itemPlaintexts(copy, kOld);
+
+    const double before = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+    ASSERT_EQ(VaultDatabase::changeDatabaseFile(t.path, kOld, kNew), 0);
+    std::map<std::int64_t, double> modified;
+    const auto changed = itemPlaintexts(t.path, kNew, &modified);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(hexOf(changed.at(ids[i]).data(), changed.at(ids[i]).size()),
+                  hexOf(cases[i].expected.data(), cases[i].expected.size()));
+        EXPECT_EQ(changed.at(ids[i]), normal.at(ids[i])) << "as the normal save makes it";
+        EXPECT_GE(modified.at(ids[i]), before) << "stamped by the change";
+    }
+    // The category column stays.
+    EXPECT_EQ(t.contents(kNew).records.at(ids[0]).substr(0, 4), "0|2|");
 }
 
 TEST(ChangePasswordTest, CancelAtAnyReportPutsEverythingBack)
