@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <new>
@@ -503,6 +504,10 @@ VaultFileResult VaultZIPFile::addFileEntry(const std::string &file, const std::s
     if (zip_file_replace(m_archive, index, source, 0) != 0)
         return giveUp(mappedError(zip_get_error(m_archive)));
     setCompression(m_archive, index, store);
+    // The entry takes the file's modification time, as a new entry does. Setting it also
+    // keeps libzip's record of the entry's changed attributes, which libzip drops when the
+    // compression set equals the stored one but still reads for replaced data.
+    zip_file_set_mtime(m_archive, index, (st.valid & ZIP_STAT_MTIME) ? st.mtime : ::time(nullptr), 0);
     m_countedSizes[index] = size;
     m_fileSize = rest + size;
     return VaultFileOK;

@@ -963,6 +963,34 @@ TEST_F(ZipTest, StoresWhatDoesNotCompressAndDeflatesTheRestAtTheNormalLevel)
     EXPECT_EQ(contents.at("swap-a.bin"), readFile(at("replacing/swap-a.bin")));
 }
 
+TEST_F(ZipTest, EntriesOfAnArchiveOnDiskAreReplacedByDataCompressedAlike)
+{
+    // Text over text (deflated both times) and a photo over a photo (stored both times), in
+    // an archive that was written before, with and without progress reports at the close.
+    for (const bool reporting : {false, true}) {
+        SCOPED_TRACE(reporting ? "reporting" : "silent");
+        const QString archive = at(reporting ? "alike-reporting.zip" : "alike.zip");
+        makeArchive(QFileInfo(archive).fileName(), {{"notes.txt", wordsOf(20000, 1)}, {"photo.jpg", bytesOf(20000, 2)}});
+        writeFile(at("new/notes.txt"), wordsOf(30000, 3));
+        writeFile(at("new/photo.jpg"), bytesOf(30000, 4));
+        RecordingDelegate delegate;
+        {
+            VaultZIPFile zip;
+            zip.setDelegate(&delegate);
+            zip.setNotifyDelegateOfArchivalProgress(reporting);
+            ASSERT_EQ(zip.openExisting(archive), 0);
+            ASSERT_EQ(zip.addFile(at("new/notes.txt"), "/", VaultZIPFileReplace), 0);
+            ASSERT_EQ(zip.addFile(at("new/photo.jpg"), "/", VaultZIPFileReplace), 0);
+            ASSERT_EQ(zip.closeWithResult(), 0);
+        }
+        EXPECT_EQ(entriesOf(archive), (std::map<std::string, QByteArray>{{"notes.txt", wordsOf(30000, 3)},
+                                                                          {"photo.jpg", bytesOf(30000, 4)}}));
+        const auto methods = centralDirectoryOf(archive);
+        EXPECT_EQ(methods.at("notes.txt").first, ZIP_CM_DEFLATE);
+        EXPECT_EQ(methods.at("photo.jpg").first, ZIP_CM_STORE);
+    }
+}
+
 TEST_F(ZipTest, StoredSizeCountsCompressedAndStoredEntries)
 {
     const QString folder = at("sized");
