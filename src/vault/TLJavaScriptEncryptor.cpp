@@ -87,8 +87,12 @@ void TLJavaScriptEncryptor::decryptBlocks(std::uint8_t *blocks, std::size_t numB
 
 bool TLJavaScriptEncryptor::decryptAndUnpackBytes(const std::uint8_t *bytes, std::size_t numBytes)
 {
-    if (!_contextData || !bytes || numBytes < BlockSize)
+    if (!_contextData)
         return false;
+    if (!bytes || numBytes < BlockSize) {
+        burnAndRelease(_outputStream); // never leave an earlier script behind as the answer
+        return false;
+    }
     const VaultPackedStream layout(ScriptCheckWord, BlockSize);
     const int result = layout.unpack(
         bytes, numBytes, [this](std::uint8_t *blocks, std::size_t n) { decryptBlocks(blocks, n); },

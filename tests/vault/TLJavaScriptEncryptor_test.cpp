@@ -159,6 +159,24 @@ TEST(TLJavaScriptEncryptor, RefusesDamagedShortAndForeignFiles)
     }
 }
 
+TEST(TLJavaScriptEncryptor, ARefusedFileLeavesNoEarlierScriptAsTheOutput)
+{
+    const QByteArray text = "the script decrypted a moment ago";
+    const QByteArray good = pack(kPassword, text);
+    for (const QByteArray &refused : {QByteArray(), good.left(15), good.left(16)}) {
+        TLJavaScriptEncryptor encryptor(kPassword);
+        ASSERT_TRUE(encryptor.decryptAndUnpackBytes(
+            reinterpret_cast<const std::uint8_t *>(good.constData()), std::size_t(good.size())));
+        EXPECT_FALSE(encryptor.decryptAndUnpackBytes(
+            reinterpret_cast<const std::uint8_t *>(refused.constData()), std::size_t(refused.size())));
+        const std::uint8_t *bytes = nullptr;
+        std::size_t numBytes = 99;
+        encryptor.getOutputBytes(&bytes, &numBytes);
+        EXPECT_EQ(numBytes, 0u) << refused.size() << " bytes";
+        EXPECT_EQ(bytes, nullptr);
+    }
+}
+
 TEST(TLJavaScriptEncryptor, LoadsOnlyReadableFilesOfValidUtf8)
 {
     QTemporaryDir dir;

@@ -203,7 +203,9 @@ void DevToolsPipe::readAvailable()
     for (;;) {
         const ssize_t got = ::read(m_readFd, chunk, sizeof chunk);
         if (got > 0) {
-            m_incoming.append(chunk, got);
+            receive(QByteArrayView(chunk, got));
+            if (m_readFd < 0)
+                return; // a reply or event closed the pipe
             continue;
         }
         if (got < 0 && errno == EINTR)
@@ -213,8 +215,14 @@ void DevToolsPipe::readAvailable()
         shutDown(true); // end of file or a broken pipe: the browser is gone
         return;
     }
+}
+
+void DevToolsPipe::receive(QByteArrayView bytes)
+{
+    m_incoming.append(bytes);
+    // A handler that closes the pipe empties m_incoming, which ends the loop.
     qsizetype end;
-    while (m_readFd >= 0 && (end = m_incoming.indexOf('\0')) >= 0) {
+    while ((end = m_incoming.indexOf('\0')) >= 0) {
         const QByteArray message = m_incoming.left(end);
         m_incoming.remove(0, end + 1);
         dispatch(message);

@@ -51,6 +51,11 @@ public:
 
     void setEventHandler(EventHandler handler) { m_eventHandler = std::move(handler); }
 
+    // Takes bytes as the browser writes them: every complete message is handled (a reply
+    // runs its command's callback, anything else goes to the event handler), a partial one
+    // waits for the rest. The pipe calls it itself; tests and the fuzzer call it directly.
+    void receive(QByteArrayView bytes);
+
     // Appends `utf8` to `out` as a JSON string literal, quotes included.
     static void appendJsonString(QByteArray &out, const QByteArray &utf8);
 

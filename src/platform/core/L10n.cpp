@@ -1,5 +1,7 @@
 #include "platform/core/L10n.h"
 
+#include <algorithm>
+
 #include <QFile>
 
 #include <mutex>
@@ -110,6 +112,20 @@ QHash<QString, QString> parseTable(const QString &text)
     return entries;
 }
 
+// A width or precision of a format, read from `at` on. Texts never need more than a few
+// places; larger numbers are held at kMaxFieldNumber, so that a format cannot ask for a
+// gigabyte of padding (or overflow while it is read).
+namespace {
+constexpr int kMaxFieldNumber = 255;
+int readFieldNumber(const QString &format, qsizetype &at)
+{
+    int number = 0;
+    for (; at < format.size() && format[at].isDigit(); ++at)
+        number = std::min(kMaxFieldNumber, number * 10 + format[at].digitValue());
+    return number;
+}
+} // namespace
+
 QString formatWithArguments(const QString &format, const std::vector<FormatArgument> &arguments)
 {
     QString out;
@@ -130,15 +146,10 @@ QString formatWithArguments(const QString &format, const std::vector<FormatArgum
         bool zeroPad = false, leftAlign = false;
         for (; j < format.size() && (format[j] == u'0' || format[j] == u'-'); ++j)
             (format[j] == u'0' ? zeroPad : leftAlign) = true;
-        int width = 0;
-        for (; j < format.size() && format[j].isDigit(); ++j)
-            width = width * 10 + format[j].digitValue();
+        const int width = readFieldNumber(format, j);
         int precision = -1;
-        if (j < format.size() && format[j] == u'.') {
-            precision = 0;
-            for (++j; j < format.size() && format[j].isDigit(); ++j)
-                precision = precision * 10 + format[j].digitValue();
-        }
+        if (j < format.size() && format[j] == u'.')
+            precision = readFieldNumber(format, ++j);
         while (j < format.size() && (format[j] == u'l' || format[j] == u'h' || format[j] == u'q'))
             ++j;
         if (j >= format.size()) {

@@ -36,6 +36,15 @@ TEST(L10nTest, MissingOrMismatchedArgumentsPrintNothing)
     EXPECT_EQ(L10n::format("odd %q!"), QString("odd %q!"));
 }
 
+TEST(L10nTest, HugeWidthsAndPrecisionsAreHeldAtAFewHundredPlaces)
+{
+    // Read naively, these overflow an int or ask for gigabytes of padding.
+    EXPECT_EQ(L10n::format("%99999999999d", 7), QString(254, u' ') + u'7');
+    EXPECT_EQ(L10n::format("%0999999999u", 7u).size(), 255);
+    EXPECT_EQ(L10n::format("%1.99999999999f", 0.5).size(), 2 + 255);
+    EXPECT_EQ(L10n::format("%-300@|", QString("x")), QString("x") + QString(254, u' ') + u'|');
+}
+
 TEST(L10nTest, ParsesTableWithCommentsAndEscapes)
 {
     const auto table = L10n::parseTable(
