@@ -127,6 +127,11 @@ void TLAddItemSheetController::setUpWindow(TLSheetWindow *window)
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBar(new HUDBlkScroller(Qt::Vertical, scroll));
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Below the last row of icons the grid's own background goes on.
+    QPalette white = scroll->viewport()->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    scroll->viewport()->setPalette(white);
+    scroll->viewport()->setAutoFillBackground(true);
     _itemTypeGridView = new BHGridView;
     _itemTypeGridView->setObjectName(QStringLiteral("itemTypeGrid"));
     _itemTypeGridView->setDrawsBackground(true);

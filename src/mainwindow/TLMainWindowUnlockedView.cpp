@@ -22,6 +22,10 @@ TLMainWindowUnlockedView::TLMainWindowUnlockedView(QWidget *parent) : QWidget(pa
     // The item pane's place: a plain view until setListContainerView() puts the pane here.
     _listContainerView = new QWidget;
     _listContainerView->setObjectName(QStringLiteral("ListContainerView"));
+    _listContainerView->setAutoFillBackground(true);
+    QPalette dark = _listContainerView->palette();
+    dark.setColor(QPalette::Window, QColor(28, 29, 32));
+    _listContainerView->setPalette(dark);
     _splitView->addWidget(_listContainerView);
     _splitView->setCollapsible(1, false);
     _splitView->setStretchFactor(1, 1);

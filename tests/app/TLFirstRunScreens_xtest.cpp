@@ -12,6 +12,7 @@
 #include "app/TLVaultLockoutWindowController.h"
 
 #include "support/QtTestMain.h"
+#include "support/Screenshots.h"
 
 #include <QImage>
 #include <QScreen>
@@ -22,22 +23,7 @@ class TLFirstRunScreensTest : public QObject
 
     TLAppController &app = TLAppController::getInstance();
 
-    // The window drew something: not one flat colour.
-    static bool drew(QWidget *window, const char *name)
-    {
-        const QImage image = window->grab().toImage();
-        const QString folder = qEnvironmentVariable("TL_SCREENSHOT_DIR");
-        if (!folder.isEmpty())
-            image.save(QDir(folder).filePath(QString::fromLatin1(name) + ".png"));
-        if (image.isNull())
-            return false;
-        const QRgb first = image.pixel(0, 0);
-        for (int y = 0; y < image.height(); y += 3)
-            for (int x = 0; x < image.width(); x += 3)
-                if (image.pixel(x, y) != first)
-                    return true;
-        return false;
-    }
+    static bool drew(QWidget *window, const char *name) { return Screenshots::drew(window, name); }
 
     // A sheet keeps its size and sits centred on its parent's top edge.
     static bool isSheetOf(QWidget *sheet, QWidget *parent)

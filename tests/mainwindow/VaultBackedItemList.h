@@ -26,6 +26,14 @@ public:
     std::int64_t categoryRowID = 0;
     TLMainWindowListContainerViewDelegate *deletions = nullptr; // the category pane
 
+    VaultBackedItemList()
+    {
+        setAutoFillBackground(true);
+        QPalette dark = palette();
+        dark.setColor(QPalette::Window, QColor(28, 29, 32));
+        setPalette(dark);
+    }
+
     // --- what the category pane tells the item pane ---
     void mainWindowCategoryViewAddCategoryButtonClicked() override { TLAppController::getInstance().createCategory(); }
     void mainWindowCategoryViewRemoveCategoryButtonClicked() override { TLAppController::getInstance().removeCategory(); }
