@@ -31,13 +31,14 @@ QSizeF textSize(const QFont &font, const QString &text)
     return QSizeF(metrics.horizontalAdvance(text), metrics.height());
 }
 
-void drawIcon(QPainter &painter, const QImage &icon, const QPointF &at, bool halo)
+void drawIcon(QPainter &painter, const QImage &icon, const QString &name, const QPointF &at, bool halo)
 {
     const QRectF bounds(at, QSizeF(icon.size()) / icon.devicePixelRatio());
     if (halo) {
         painter.save();
         painter.setCompositionMode(QPainter::CompositionMode_Plus);
-        ShadowPainter::paint(painter, glow(4), bounds, [&](QPainter &p) { p.drawImage(at, icon); });
+        ShadowPainter::paint(painter, glow(4), bounds, [&](QPainter &p) { p.drawImage(at, icon); },
+                             QStringLiteral("categoryIcon:") + name);
         painter.restore();
     }
     painter.drawImage(at, icon);
@@ -77,7 +78,7 @@ void TLMainWindowCategoryTableCell::drawRow(QPainter &painter, const QRectF &fra
         const Image icon = Image::named(contents.iconName);
         if (!icon.isNull()) {
             const QSizeF size = icon.size();
-            drawIcon(painter, icon.qImage(), QPointF(x + 8, y + h / 2 - size.height() / 2),
+            drawIcon(painter, icon.qImage(), contents.iconName, QPointF(x + 8, y + h / 2 - size.height() / 2),
                      effects && contents.selected);
             left = size.width() + 8;
         }
@@ -92,8 +93,8 @@ void TLMainWindowCategoryTableCell::drawRow(QPainter &painter, const QRectF &fra
             painter.save();
             painter.setCompositionMode(QPainter::CompositionMode_Plus);
             const QColor fill = HUDColors::darkGray(contents.selected ? 1.0f : 0.2f);
-            ShadowPainter::paint(painter, glow(12, fill), badge,
-                                 [&](QPainter &p) { p.fillPath(outline, fill); });
+            ShadowPainter::paint(painter, glow(12, fill), badge, [&](QPainter &p) { p.fillPath(outline, fill); },
+                                 QStringLiteral("categoryBadge:%1").arg(badge.width()));
             painter.restore();
         } else {
             painter.fillPath(outline, QColor::fromRgbF(0, 0, 0, 0.5));
@@ -109,7 +110,8 @@ void TLMainWindowCategoryTableCell::drawRow(QPainter &painter, const QRectF &fra
             const std::uint32_t operation =
                 contents.selected ? CompositingOperationPlusDarker : CompositingOperationSourceOver;
             Compositing::paint(painter, operation, ShadowPainter::shadowBounds(badge, glow(3)), [&](QPainter &p) {
-                ShadowPainter::paint(p, glow(3, textColor), badge, drawCount);
+                ShadowPainter::paint(p, glow(3, textColor), badge, drawCount,
+                                     QStringLiteral("categoryCount:") + count);
             });
         } else {
             drawCount(painter);
@@ -133,7 +135,8 @@ void TLMainWindowCategoryTableCell::drawRow(QPainter &painter, const QRectF &fra
             painter.save();
             painter.setCompositionMode(QPainter::CompositionMode_Plus);
             const QColor halo = QColor::fromRgbF(1, 1, 1, contents.selected ? 0.75 : 0.45);
-            ShadowPainter::paint(painter, glow(12, halo), nameRect, drawName);
+            ShadowPainter::paint(painter, glow(12, halo), nameRect, drawName,
+                                 QStringLiteral("categoryName:%1:").arg(nameRect.width()) + name);
             painter.restore();
         } else {
             drawName(painter);
