@@ -75,8 +75,8 @@ private slots:
     {
         QTest::addColumn<QStringList>("names"); // TL, T, TR, L, R, BL, B, BR
         QTest::addColumn<int>("corner");
-        QTest::newRow("category pane inner shadow") << withSuffixes("darkInnerShadow", kFrameSuffixesMid) << 80;
-        QTest::newRow("item pane inner shadow") << withSuffixes("darkInnerShadow2", kFrameSuffixesMid) << 160;
+        QTest::newRow("category pane inner shadow") << withSuffixes("darkInnerShadow2", kFrameSuffixesMid) << 80;
+        QTest::newRow("item pane inner shadow") << withSuffixes("darkInnerShadow", kFrameSuffixesMid) << 160;
         QTest::newRow("box panel inner shadow") << withSuffixes("sdbvShadow", kFrameSuffixes) << 80;
         QTest::newRow("box selection frame") << withSuffixes("sdbvItemSel", kFrameSuffixes) << 8;
     }
