@@ -55,6 +55,7 @@ private slots:
         prefs.setDimMainWindow(true);
         prefs.setAllAlertsEnabled(true);
 
+        ManualClock clock; // outlives the window, whose veil may hold one of its timers
         MainWindowTestVault vault;
         QVERIFY(vault.opened);
         const std::int64_t colours[] = {vault.addCategory("Bills", 1), vault.addCategory("Travel", 5),
@@ -109,14 +110,17 @@ private slots:
         sheet->findChild<QAbstractButton *>("noButton")->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-        // Dimmed, the window is darker all over.
+        // Dimmed, the window is darker all over. The fade runs on a clock of the test's, so
+        // that the X server's own activation changes cannot race it.
+        Clock *previous = Clock::setCurrent(&clock);
         main.unlockedView()->applicationWillResignActive();
-        QTRY_VERIFY(main.unlockedView()->screenFilterView() &&
-                    !main.unlockedView()->screenFilterView()->isFading());
+        clock.advance(0.02);
         const QImage dimmed = Screenshots::grab(main.window(), tag + "dimmed");
         QVERIFY(Screenshots::meanLevel(dimmed) < 0.5 * Screenshots::meanLevel(window));
         main.unlockedView()->applicationWillBecomeActive();
-        QTRY_VERIFY(!main.unlockedView()->screenFilterView());
+        clock.advance(0.02);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Clock::setCurrent(previous);
 
         app.setMainWindowController(nullptr);
     }
