@@ -8,6 +8,7 @@
 #include "platform/gui/DesktopUrlOpener.h"
 #include "platform/gui/QuitCoordinator.h"
 #include "vault/VaultDatabase.h"
+#include "widgets/HUDAppearance.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -18,6 +19,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Tessaloom"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tessaloom"));
     QApplication::setOrganizationName(QStringLiteral("Tessaloom"));
+    HUDAppearance::apply();
     DesktopUrlOpener::install();
 
     // One program per vault: a second launch brings the first one forward and ends.

@@ -54,11 +54,14 @@ QWidget *HUDBackgroundView::onlyChild() const
 QSize HUDBackgroundView::sizeHint() const
 {
     const QWidget *child = onlyChild();
-    return child ? child->sizeHint() + _hintMargins : QWidget::sizeHint();
+    // The control's own minimum (an interface file's) counts as much as its hints.
+    return child ? child->sizeHint().expandedTo(child->minimumSize()) + _hintMargins
+                 : QWidget::sizeHint();
 }
 
 QSize HUDBackgroundView::minimumSizeHint() const
 {
     const QWidget *child = onlyChild();
-    return child ? child->minimumSizeHint() + _hintMargins : QWidget::minimumSizeHint();
+    return child ? child->minimumSizeHint().expandedTo(child->minimumSize()) + _hintMargins
+                 : QWidget::minimumSizeHint();
 }

@@ -1,6 +1,7 @@
 #include "widgets/HUDPlatedLineEdit.h"
 
 #include "platform/gui/ViewCoordinates.h"
+#include "widgets/HUDColors.h"
 
 HUDPlatedLineEdit::HUDPlatedLineEdit(QWidget *parent, const Style &style)
     : QLineEdit(parent), HUDPlatedControl(this, style.growth), _style(style)
@@ -12,16 +13,21 @@ void HUDPlatedLineEdit::restyle()
     // The plate draws the background: no frame, no focus frame, no fill of its own.
     setFrame(false);
     setAutoFillBackground(false);
+    // White text on the dark plates; on the light glow, the platform's dark control text
+    // (the application's palette is light-on-dark, which would vanish on the glow).
+    const QColor text = _style.whiteText ? QColor(Qt::white) : HUDColors::controlTextOnGlow();
     QPalette p = palette();
     p.setColor(QPalette::Base, Qt::transparent);
-    if (_style.whiteText)
-        p.setColor(QPalette::Text, Qt::white);
+    p.setColor(QPalette::Text, text);
+    if (!_style.whiteText)
+        p.setColor(QPalette::PlaceholderText, HUDColors::placeholderOnGlow());
     setPalette(p);
     // The same in a style sheet of its own: a style sheet on the window (or on any parent)
-    // would otherwise paint the field's background and ignore its palette. The interface
-    // file's own sheet for the field, if any, still has the last word.
-    const QString rules = QStringLiteral("background: transparent; border: none;")
-                          + (_style.whiteText ? QStringLiteral(" color: white;") : QString());
+    // would otherwise paint the field's background and its text in the window's colours and
+    // ignore its palette. The interface file's own sheet for the field, if any, still has the
+    // last word.
+    const QString rules = QStringLiteral("background: transparent; border: none; color: %1;")
+                              .arg(text.name());
     setStyleSheet(QStringLiteral("%1 { %2 }\n").arg(QLatin1String(metaObject()->className()), rules)
                   + styleSheet());
 }

@@ -15,6 +15,7 @@
 #include "support/Screenshots.h"
 
 #include <QImage>
+#include <QLabel>
 #include <QScreen>
 
 class TLFirstRunScreensTest : public QObject
@@ -42,6 +43,25 @@ class TLFirstRunScreensTest : public QObject
             return false;
         }
         return true;
+    }
+
+    // Where `widget` lies in its window's picture.
+    static QRect rectInWindow(const QWidget *widget)
+    {
+        return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+    }
+
+    // Typed text shows: dark bullets on the field's light glow.
+    static bool bulletsReadable(const QImage &window, const QRect &field)
+    {
+        int dark = 0, light = 0;
+        for (int y = field.top(); y <= field.bottom(); ++y)
+            for (int x = field.left(); x <= field.right(); ++x) {
+                const int l = QColor(window.pixel(x, y)).lightness();
+                dark += l < 90;
+                light += l > 150;
+            }
+        return dark >= 20 && light > field.width() * field.height() / 2;
     }
 
 private slots:
@@ -86,6 +106,25 @@ private slots:
         QTest::keyClicks(change->findChild<QLineEdit *>("verifyNewPasswordTextField"), "new one");
         QVERIFY(change->findChild<QPushButton *>("okButton")->isEnabled());
         QVERIFY(drew(change, "4-change-password"));
+        const QImage changeShot = change->grab().toImage();
+        for (const char *name : {"currPasswordTextField", "newPasswordTextField", "verifyNewPasswordTextField"})
+            QVERIFY2(bulletsReadable(changeShot, rectInWindow(change->findChild<QLineEdit *>(name))), name);
+        const QList<QPair<const char *, const char *>> rows = {
+            {"currentLabel", "currPasswordTextField"},
+            {"newLabel", "newPasswordTextField"},
+            {"verifyLabel", "verifyNewPasswordTextField"}};
+        for (const auto &[label, field] : rows) {
+            // The label's text centred on its field, as the eye reads a row.
+            const auto *l = change->findChild<QLabel *>(label);
+            const QRect text = l->contentsRect().translated(l->mapTo(change, QPoint(0, 0)));
+            const int textCentre = text.top() + (text.height() - l->fontMetrics().height()) / 2
+                                   + l->fontMetrics().height() / 2;
+            const QRect f = rectInWindow(change->findChild<QLineEdit *>(field));
+
+            QVERIFY2(qAbs(textCentre - f.center().y()) <= 1,
+                     qPrintable(QString("%1 centred at %2, its field at %3")
+                                    .arg(label).arg(textCentre).arg(f.center().y())));
+        }
         QTRY_VERIFY(isSheetOf(change, main));
         change->findChild<QPushButton *>("cancelButton")->click();
 

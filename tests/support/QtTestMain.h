@@ -1,9 +1,11 @@
 #pragma once
 
-// TL_QTEST_MAIN(TestClass): like QTEST_MAIN, inside private HOME/XDG folders.
+// TL_QTEST_MAIN(TestClass): like QTEST_MAIN, inside private HOME/XDG folders, with the
+// application's dark look, as the program starts.
 // TL_QTEST_XMAIN(TestClass): the same for tests that need a real X server; without a display
 // it reports the test skipped (CTest's SKIP_RETURN_CODE) instead of aborting.
 #include "support/TempHome.h"
+#include "widgets/HUDAppearance.h"
 
 #include <QApplication>
 #include <QTest>
@@ -25,6 +27,7 @@ inline bool tlHasXDisplay(const char *program)
 #define TL_QTEST_MAIN_BODY(TestObject)                                                             \
     TempHome home;                                                                                 \
     QApplication app(argc, argv);                                                                  \
+    HUDAppearance::apply();                                                                        \
     TestObject tc;                                                                                 \
     QTEST_SET_MAIN_SOURCE_PATH                                                                     \
     return QTest::qExec(&tc, argc, argv);

@@ -17,6 +17,7 @@
 #include "ui_HUDTextFieldsForm.h"
 
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <cmath>
@@ -122,6 +123,9 @@ private slots:
     void platePixels();
     void comboPlatePixels();
     void glowPixels();
+    void theGlowFadesOutInsideThePlate_data();
+    void theGlowFadesOutInsideThePlate();
+    void aFieldsMinimumSizeHoldsInALayout();
 };
 
 void HUDTextFieldsTest::init()
@@ -580,9 +584,73 @@ void HUDTextFieldsTest::glowPixels()
     const int far = qRed(image.pixel(110, 0));
     QVERIFY(near > 0 && near < inside);
     QVERIFY(far < near);
-    // The glow reaches 3 pixels above the field and stops 1 above its bottom: symmetric
-    // rows around the rect's middle are equally bright.
-    QCOMPARE(qRed(image.pixel(110, 7 - 2)), qRed(image.pixel(110, 30 + 2)));
+    // The glow reaches 3 pixels above the field and stops 1 above its bottom: its first and
+    // last rows are equally bright, and brighter than the halo just outside them.
+    QCOMPARE(qRed(image.pixel(110, 7)), qRed(image.pixel(110, 30)));
+    QVERIFY(qRed(image.pixel(110, 6)) < qRed(image.pixel(110, 7)));
+    QVERIFY(qRed(image.pixel(110, 31)) < qRed(image.pixel(110, 30)));
+}
+
+void HUDTextFieldsTest::theGlowFadesOutInsideThePlate_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QSize>("plate");
+    QTest::newRow("glowing") << "glowing" << QSize(220, 42);
+    QTest::newRow("secure") << "secure" << QSize(220, 42);
+    QTest::newRow("secure, taller plate") << "secure" << QSize(260, 60);
+}
+
+void HUDTextFieldsTest::theGlowFadesOutInsideThePlate()
+{
+    QFETCH(QString, kind);
+    QFETCH(QSize, plate);
+    QWidget parent;
+    parent.resize(400, 200);
+    const auto made = makeField(kind, QRect(20, 30, 200, 22), &parent);
+    HUDBackgroundView *view = plated(made.get())->backgroundView();
+    view->resize(plate);
+    const QImage image = renderPlate(view, Qt::black);
+    // The outermost rows and columns: the halo has faded out (no hard edge to the plate).
+    int edge = 0;
+    for (int x = 0; x < image.width(); ++x)
+        edge = std::max({edge, qRed(image.pixel(x, 0)), qRed(image.pixel(x, image.height() - 1))});
+    for (int y = 0; y < image.height(); ++y)
+        edge = std::max({edge, qRed(image.pixel(0, y)), qRed(image.pixel(image.width() - 1, y))});
+    QVERIFY2(edge <= 2, qPrintable(QString("brightest edge pixel %1").arg(edge)));
+    // ...while the halo still shows beside the field, and falls off without a step.
+    const int midY = image.height() / 2;
+    const QRect field = made->geometry();
+    QVERIFY(qRed(image.pixel(field.left() - 3, midY)) > 40);
+    for (int x = 1; x < field.left() - 1; ++x) { // up to the glow's own edge
+        const int inner = qRed(image.pixel(x, midY)), outer = qRed(image.pixel(x - 1, midY));
+        QVERIFY2(inner >= outer && inner - outer <= 40,
+                 qPrintable(QString("step of %1 at column %2").arg(inner - outer).arg(x)));
+    }
+}
+
+void HUDTextFieldsTest::aFieldsMinimumSizeHoldsInALayout()
+{
+    // A field whose interface file gives it a minimum height keeps it in a crowded layout,
+    // and its plate grows with it: the field keeps its margins inside the plate.
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *glowing = new HUDBlkGlowingSecureTextField(&window);
+    auto *plain = new HUDBlkTextField(&window);
+    const QList<QPair<QLineEdit *, int>> fields = {{glowing, 20}, {plain, 4}}; // plate - field
+    for (const auto &[field, margin] : fields) {
+        field->setMinimumHeight(30);
+        layout->addWidget(field);
+    }
+    HUDPlatedControl::awakeAllFromNib(&window);
+    window.setFixedSize(300, 90);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (const auto &[field, margin] : fields) {
+        QCOMPARE(field->height(), 30);
+        QCOMPARE(plated(field)->backgroundView()->height() - field->height(), margin);
+    }
 }
 
 TL_QTEST_MAIN(HUDTextFieldsTest)

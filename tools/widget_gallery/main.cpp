@@ -6,6 +6,7 @@
 #include "widgets/BHDropDownButton.h"
 #include "widgets/BHGridView.h"
 #include "widgets/GradientSelectionTableView.h"
+#include "widgets/HUDAppearance.h"
 #include "widgets/HUDBlkButton.h"
 #include "widgets/HUDBlkDarkenView.h"
 #include "widgets/HUDBlkDashLine.h"
@@ -322,6 +323,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setCursorFlashTime(0);
+    HUDAppearance::apply();
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("widget_gallery.png");
 
     const std::vector<Row> rows = {

@@ -4,6 +4,7 @@
 
 #include <QCache>
 #include <QPaintDevice>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -139,4 +140,39 @@ void ShadowPainter::paint(QPainter &painter, const Shadow &shadow, const QRectF 
                            + ViewCoordinates::shadowOffset(shadow.offset);
     painter.drawImage(origin, tinted);
     draw(painter);
+}
+
+void ShadowPainter::fadeTowardsEdges(QImage &image, const QRectF &keep)
+{
+    if (image.isNull())
+        return;
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const qreal scale = image.devicePixelRatio();
+    const int w = image.width(), h = image.height();
+    const QRectF k(keep.x() * scale, keep.y() * scale, keep.width() * scale, keep.height() * scale);
+    // 1 inside `keep`, falling smoothly to 0 at the edge of the image.
+    const auto ramp = [](qreal centre, qreal from, qreal to, qreal extent) -> float {
+        qreal t = 1;
+        if (centre < from)
+            t = from > 0 ? centre / from : 1;
+        else if (centre > to)
+            t = extent > to ? (extent - centre) / (extent - to) : 1;
+        t = std::clamp<qreal>(t, 0, 1);
+        return float(t * t * (3 - 2 * t));
+    };
+    std::vector<float> columns(static_cast<std::size_t>(w));
+    for (int x = 0; x < w; ++x)
+        columns[std::size_t(x)] = ramp(x + 0.5, k.left(), k.right(), w);
+    for (int y = 0; y < h; ++y) {
+        const float row = ramp(y + 0.5, k.top(), k.bottom(), h);
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const float f = row * columns[std::size_t(x)];
+            if (f >= 1)
+                continue;
+            const QRgb c = line[x];
+            line[x] = qRgba(int(qRed(c) * f), int(qGreen(c) * f), int(qBlue(c) * f), int(qAlpha(c) * f));
+        }
+    }
 }

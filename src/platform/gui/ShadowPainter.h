@@ -27,4 +27,10 @@ public:
     // The Gaussian blur of an 8-bit alpha mask with a standard deviation of `sigma` pixels.
     // The mask's edges are surrounded by transparency; sigma <= 0 returns the mask unchanged.
     static QImage blurAlpha(const QImage &mask, qreal sigma);
+
+    // Fades what lies outside `keep` (logical pixels) to transparency at the image's edges,
+    // smoothly over the margin between `keep` and each edge: a halo that would be cut off by
+    // the painted area ends softly inside it instead. `image` is premultiplied ARGB; what lies
+    // inside `keep` is left as it is.
+    static void fadeTowardsEdges(QImage &image, const QRectF &keep);
 };
