@@ -12,6 +12,7 @@
 #include "app/UpdateChecker.h"
 #include "platform/core/L10n.h"
 #include "platform/core/UrlOpener.h"
+#include "platform/gui/WindowPlacement.h"
 #include "vault/VaultDatabase.h"
 
 #include <QAction>
@@ -187,10 +188,12 @@ void TLAppDelegate::reopenRequested()
         if (window->isVisible() && !window->isMinimized())
             visible.append(window);
     applicationShouldHandleReopen(!visible.isEmpty());
-    for (QWidget *window : visible) {
-        window->raise();
-        window->activateWindow();
-    }
+    // A minimised window comes back too, so the user sees the reopen do something.
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->isMinimized() && !visible.contains(window))
+            visible.append(window);
+    for (QWidget *window : visible)
+        WindowPlacement::bringToFront(window);
 }
 
 // --- The main menu ---

@@ -2,6 +2,7 @@
 
 #include "app/TLBundle.h"
 #include "platform/gui/ViewCoordinates.h"
+#include "platform/gui/WindowPlacement.h"
 
 #include <QGuiApplication>
 #include <QPropertyAnimation>
@@ -47,16 +48,14 @@ void TLWindowController::showWindow()
 {
     TLControllerWindow *w = window();
     if (w->isVisible()) {
-        w->raise();
-        w->activateWindow();
+        WindowPlacement::bringToFront(w); // back from minimised too
         return;
     }
     refreshWindowContents();
     placeWindow();
     w->show();
     fadeIn();
-    w->raise();
-    w->activateWindow();
+    WindowPlacement::bringToFront(w);
 }
 
 void TLWindowController::hideWindow()
@@ -117,7 +116,12 @@ void TLWindowController::centreWindowOn(QScreen *screen)
     _window->ensurePolished();
     if (!_window->testAttribute(Qt::WA_Resized))
         _window->adjustSize();
-    _window->move(centredOrigin(screen->availableGeometry(), _window->frameGeometry().size()));
+    // By the frame: once the window system has decorated the window, it is centred again
+    // with its title bar and borders counted.
+    const QRect visibleFrame = screen->availableGeometry();
+    WindowPlacement::place(_window.get(), [visibleFrame](const QSize &frame) {
+        return centredOrigin(visibleFrame, frame);
+    });
 }
 
 void TLWindowController::placeWindow() { centreWindowOn(mainWindowScreen()); }

@@ -58,6 +58,8 @@ protected:
     // The close box (and Escape); false keeps the window open.
     virtual bool windowShouldClose() { return true; }
 
+    // Centres the window on the screen's visible frame by the window's frame (client size
+    // and decorations), once more when the window system first decorates it.
     void centreWindowOn(QScreen *screen);
 
 private:

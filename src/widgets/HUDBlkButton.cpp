@@ -47,4 +47,10 @@ void HUDBlkButton::paintEvent(QPaintEvent *)
                                     QString::fromLatin1(s.middle), QString::fromLatin1(s.right), f);
     HUDSliceDrawing::drawTitle(painter, text(), QRectF(b.x() + 4, b.y() + 2, b.width() - 8, b.height()),
                                _alignment, f);
+    if (hasFocus()) {
+        // Around the band the slices draw, with the round ends of the button's artwork.
+        const qreal h = HUDSliceDrawing::sliceHeight(QString::fromLatin1(s.middle), b.height());
+        HUDSliceDrawing::drawFocusRing(painter, QRectF(b.x(), b.y(), b.width(), std::min(h, b.height())),
+                                       h / 2);
+    }
 }

@@ -3,7 +3,8 @@
 #include <QPushButton>
 
 // A dark push button drawn from three slices, with its title in white. Pressed, it shows the
-// pressed slices; disabled, slices and title are drawn at half opacity.
+// pressed slices; disabled, slices and title are drawn at half opacity; with the keyboard
+// focus, a focus ring around the slices.
 class HUDBlkButton : public QPushButton {
     Q_OBJECT
     Q_PROPERTY(Qt::Alignment alignment READ alignment WRITE setAlignment)

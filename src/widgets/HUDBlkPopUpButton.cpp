@@ -52,10 +52,13 @@ void HUDBlkPopUpButton::paintEvent(QPaintEvent *)
         tx = b.x() + 4 + s.width() + 4;
         shift = s.width() + 4;
     }
-    if (index < 0)
-        return;
-    HUDSliceDrawing::drawTitle(painter, currentText(),
-                               QRectF(tx, b.y() + 2, b.width() - right.size().width() - shift - 4,
-                                      b.height()),
-                               Qt::AlignLeft, f);
+    if (index >= 0)
+        HUDSliceDrawing::drawTitle(painter, currentText(),
+                                   QRectF(tx, b.y() + 2, b.width() - right.size().width() - shift - 4,
+                                          b.height()),
+                                   Qt::AlignLeft, f);
+    if (hasFocus()) {
+        const qreal h = HUDSliceDrawing::sliceHeight(kMiddle, b.height());
+        HUDSliceDrawing::drawFocusRing(painter, QRectF(b.x(), b.y(), b.width(), std::min(h, b.height())), 5);
+    }
 }

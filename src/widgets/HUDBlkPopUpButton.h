@@ -3,7 +3,8 @@
 #include <QComboBox>
 
 // A dark pop-up button drawn from three slices, with the selected item's image and title.
-// Choosing from its menu is the combo box's own.
+// Choosing from its menu is the combo box's own. With the keyboard focus, a focus ring goes
+// around the slices.
 class HUDBlkPopUpButton : public QComboBox {
     Q_OBJECT
 public:

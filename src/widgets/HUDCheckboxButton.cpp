@@ -47,4 +47,6 @@ void HUDCheckboxButton::paintEvent(QPaintEvent *)
     HUDSliceDrawing::drawTitle(painter, text(),
                                QRectF(b.x() + 20, b.y() + 2, b.width() - 24, b.height()),
                                _alignment, f);
+    if (hasFocus()) // around the box
+        HUDSliceDrawing::drawFocusRing(painter, QRectF(QPointF(b.x(), b.y() + 2), box.size()), 3);
 }

@@ -3,7 +3,8 @@
 #include <QCheckBox>
 
 // A dark check box: its box image by state and press, its title in white beside it.
-// The mixed state shows as off. A click anywhere on the control toggles it.
+// The mixed state shows as off. A click anywhere on the control toggles it. With the
+// keyboard focus, a focus ring goes around the box.
 class HUDCheckboxButton : public QCheckBox {
     Q_OBJECT
     Q_PROPERTY(Qt::Alignment alignment READ alignment WRITE setAlignment)

@@ -1,8 +1,12 @@
 #include "widgets/HUDSliceDrawing.h"
 
 #include "platform/gui/Fonts.h"
+#include "widgets/HUDColors.h"
 
 #include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
 #include <QWidget>
 
 float HUDSliceDrawing::opacity(const QWidget &control)
@@ -51,4 +55,28 @@ void HUDSliceDrawing::drawTitle(QPainter &painter, const QString &title, const Q
     painter.drawText(rect, int(horizontal ? horizontal : Qt::AlignLeft) | Qt::AlignTop | Qt::TextSingleLine,
                      elidedTitle(title, rect.width()));
     painter.restore();
+}
+
+void HUDSliceDrawing::drawFocusRing(QPainter &painter, const QRectF &rect, qreal radius)
+{
+    if (rect.width() < 4 || rect.height() < 4)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    // A soft halo, then a crisp line on top of it.
+    const qreal r = std::min(radius, std::min(rect.width(), rect.height()) / 2);
+    painter.setPen(QPen(HUDColors::focusRing(0.45f), 3.0));
+    painter.drawRoundedRect(rect.adjusted(1.5, 1.5, -1.5, -1.5), std::max<qreal>(0, r - 1.5),
+                            std::max<qreal>(0, r - 1.5));
+    painter.setPen(QPen(HUDColors::focusRing(), 1.5));
+    painter.drawRoundedRect(rect.adjusted(1.25, 1.25, -1.25, -1.25), std::max<qreal>(0, r - 1.25),
+                            std::max<qreal>(0, r - 1.25));
+    painter.restore();
+}
+
+qreal HUDSliceDrawing::sliceHeight(const QString &middle, qreal fallback)
+{
+    const qreal h = Image::named(middle).size().height();
+    return h > 0 ? h : fallback;
 }

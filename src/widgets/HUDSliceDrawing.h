@@ -35,4 +35,11 @@ public:
     // cut at the end with an ellipsis. An empty title draws nothing.
     static void drawTitle(QPainter &painter, const QString &title, const QRectF &rect,
                           Qt::Alignment alignment, float fraction);
+
+    // The ring that shows which control has the keyboard focus (what Space or Return will
+    // act on): a soft light-blue rounded outline just inside `rect` (Qt coordinates), over
+    // the control's images.
+    static void drawFocusRing(QPainter &painter, const QRectF &rect, qreal radius);
+    // The height the three slices draw at: the middle image's, or `fallback` without one.
+    static qreal sliceHeight(const QString &middle, qreal fallback);
 };

@@ -457,6 +457,20 @@ private slots:
         delegate->reopenRequested();
         QCOMPARE(visibleWindows(), QStringList{"MainWindow"});
     }
+
+    void aSecondLaunchBringsAMinimisedWindowBack()
+    {
+        QVERIFY(AppTestWorld::makeVault(kPassword));
+        start(); // locked: Enter Password shows
+        QWidget *enter = app.enterPasswordWindowController().window();
+        QVERIFY(QTest::qWaitForWindowExposed(enter));
+        enter->showMinimized();
+        QTRY_VERIFY(enter->isMinimized());
+        delegate->reopenRequested();
+        QTRY_VERIFY(!enter->isMinimized());
+        QVERIFY(enter->isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), enter);
+    }
 };
 
 TL_QTEST_MAIN(TLAppDelegateTest)

@@ -273,10 +273,11 @@ private slots:
     {
         const QPoint placed = controller->window()->pos();
         const QScreen *screen = QGuiApplication::primaryScreen();
-        // Centred on the screen by the frame's size as it was known before the first showing.
-        QCOMPARE(controller->window()->frameGeometry().topLeft(),
-                 TLWindowController::centredOrigin(screen->availableGeometry(),
-                                                   controller->window()->size()));
+        // Centred on the screen by its frame, title bar and borders included, once known.
+        QTRY_COMPARE(controller->window()->frameGeometry().topLeft(),
+                     TLWindowController::centredOrigin(screen->availableGeometry(),
+                                                       controller->window()->frameGeometry().size()));
+        QVERIFY(controller->window()->frameGeometry().size() != controller->window()->size());
         controller->window()->move(placed + QPoint(37, 21));
         type("abc");
         unlockButton()->setEnabled(false); // a refresh would enable it again

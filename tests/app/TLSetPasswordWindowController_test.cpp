@@ -151,9 +151,11 @@ private slots:
     void theFrameIsRememberedUnderItsAutosaveName()
     {
         const QScreen *screen = QGuiApplication::primaryScreen();
-        QCOMPARE(controller->window()->frameGeometry().topLeft(),
-                 TLWindowController::centredOrigin(screen->availableGeometry(),
-                                                   controller->window()->size()));
+        // Centred on the screen by its frame, title bar and borders included, once known.
+        QTRY_COMPARE(controller->window()->frameGeometry().topLeft(),
+                     TLWindowController::centredOrigin(screen->availableGeometry(),
+                                                       controller->window()->frameGeometry().size()));
+        QVERIFY(controller->window()->frameGeometry().size() != controller->window()->size());
         const QPoint moved = controller->window()->pos() + QPoint(-60, 45);
         controller->window()->move(moved);
         QVERIFY(!TLAppPrefs::defaultPrefs()

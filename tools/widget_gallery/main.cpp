@@ -1,6 +1,7 @@
-// Lays out every HUD control in its states (enabled, disabled, focused, selected, empty, full)
-// on the dark background and writes the picture to the PNG file named on the command line
-// (default widget_gallery.png). Runs headless.
+// Lays out every HUD control in its states (enabled, disabled, focused, pressed, selected,
+// empty, full) on the dark background and writes the picture to the PNG file named on the
+// command line (default widget_gallery.png). With `--cells DIR` it writes each picture to a
+// file of its own instead, DIR/<row>-<caption>.png, rows counted from 0. Runs headless.
 #include "platform/gui/Fonts.h"
 #include "platform/gui/Image.h"
 #include "widgets/BHDropDownButton.h"
@@ -26,7 +27,9 @@
 #include "widgets/TLSheetBoxView.h"
 #include "widgets/TLSheetHeaderView.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPainter>
@@ -51,6 +54,9 @@ struct Cell
     QSize size;
     // Builds the control into the window; answers the widget to focus, or nullptr.
     std::function<QWidget *(QWidget *window)> build;
+    // Run once the focus has settled: what the focus would undo (a press ends when the
+    // button loses the focus).
+    std::function<void(QWidget *window)> afterFocus = {};
 };
 
 struct Row
@@ -84,6 +90,10 @@ QImage shoot(const Cell &cell)
     else
         window.setFocus();
     settle();
+    if (cell.afterFocus) {
+        cell.afterFocus(&window);
+        settle();
+    }
     return window.grab().toImage();
 }
 
@@ -142,49 +152,67 @@ Cell noteCell(const QString &caption, const QString &text, bool focused)
             }};
 }
 
+// Holds every button of the window down, as a press in progress.
+void pressAll(QWidget *window)
+{
+    for (QAbstractButton *button : window->findChildren<QAbstractButton *>())
+        button->setDown(true);
+}
+
 Row buttonsRow()
 {
-    auto button = [](const QString &caption, bool blue, bool down, bool enabled) -> Cell {
-        return {caption, {130, 40}, [=](QWidget *w) -> QWidget * {
+    enum class State { Normal, Pressed, Focused, Disabled };
+    auto button = [](const QString &caption, bool blue, State state) -> Cell {
+        return {caption, {130, 40},
+                [=](QWidget *w) -> QWidget * {
                     QPushButton *b = blue ? new HUDBlueButton(QStringLiteral("OK"), w)
                                           : new HUDBlkButton(QStringLiteral("Cancel"), w);
                     b->setGeometry(10, 10, 110, 22);
-                    b->setDown(down);
-                    b->setEnabled(enabled);
-                    return nullptr;
-                }};
+                    b->setEnabled(state != State::Disabled);
+                    return state == State::Focused ? b : nullptr;
+                },
+                state == State::Pressed ? pressAll : std::function<void(QWidget *)>()};
     };
     return {"HUDBlkButton, HUDBlueButton",
-            {button("normal", false, false, true), button("pressed", false, true, true),
-             button("disabled", false, false, false), button("blue", true, false, true),
-             button("blue pressed", true, true, true), button("blue disabled", true, false, false)}};
+            {button("normal", false, State::Normal), button("pressed", false, State::Pressed),
+             button("focused", false, State::Focused), button("disabled", false, State::Disabled),
+             button("blue", true, State::Normal), button("blue pressed", true, State::Pressed),
+             button("blue focused", true, State::Focused),
+             button("blue disabled", true, State::Disabled)}};
 }
 
 Row popUpAndCheckRow()
 {
-    auto popUp = [](const QString &caption, bool enabled) -> Cell {
+    auto popUp = [](const QString &caption, bool enabled, bool focused) -> Cell {
         return {caption, {150, 40}, [=](QWidget *w) -> QWidget * {
                     auto *b = new HUDBlkPopUpButton(w);
                     b->addItems({QStringLiteral("Personal"), QStringLiteral("Work")});
                     b->setGeometry(10, 10, 130, 22);
                     b->setEnabled(enabled);
-                    return nullptr;
+                    return focused ? b : nullptr;
                 }};
     };
-    auto check = [](const QString &caption, Qt::CheckState state, bool enabled) -> Cell {
-        return {caption, {150, 40}, [=](QWidget *w) -> QWidget * {
+    auto check = [](const QString &caption, Qt::CheckState state, bool enabled, bool focused,
+                    bool pressed) -> Cell {
+        return {caption, {150, 40},
+                [=](QWidget *w) -> QWidget * {
                     auto *b = new HUDCheckboxButton(QStringLiteral("Lock on sleep"), w);
                     b->setTristate(state == Qt::PartiallyChecked);
                     b->setCheckState(state);
                     b->setGeometry(10, 10, 130, 22);
                     b->setEnabled(enabled);
-                    return nullptr;
-                }};
+                    return focused ? b : nullptr;
+                },
+                pressed ? pressAll : std::function<void(QWidget *)>()};
     };
     return {"HUDBlkPopUpButton, HUDCheckboxButton",
-            {popUp("pop-up", true), popUp("disabled", false), check("on", Qt::Checked, true),
-             check("off", Qt::Unchecked, true), check("mixed", Qt::PartiallyChecked, true),
-             check("disabled", Qt::Checked, false)}};
+            {popUp("pop-up", true, false), popUp("focused", true, true),
+             popUp("disabled", false, false), check("on", Qt::Checked, true, false, false),
+             check("on pressed", Qt::Checked, true, false, true),
+             check("off", Qt::Unchecked, true, false, false),
+             check("off focused", Qt::Unchecked, true, true, false),
+             check("mixed", Qt::PartiallyChecked, true, false, false),
+             check("disabled", Qt::Checked, false, false, false)}};
 }
 
 Row decorationsRow()
@@ -290,15 +318,16 @@ Cell gridCell(const QString &caption, bool focused, int items)
 Row dropDownRow()
 {
     auto cell = [](const QString &caption, bool enabled, bool down) -> Cell {
-        return {caption, {120, 44}, [=](QWidget *w) -> QWidget * {
+        return {caption, {120, 44},
+                [=](QWidget *w) -> QWidget * {
                     auto *b = new BHDropDownButton(w);
                     b->setText(QStringLiteral("Options"));
                     b->setMenu(titlesMenu(w));
                     b->setGeometry(10, 10, 100, 24);
                     b->setEnabled(enabled);
-                    b->setDown(down);
                     return nullptr;
-                }};
+                },
+                down ? pressAll : std::function<void(QWidget *)>()};
     };
     auto scroller = [](const QString &caption, int value) -> Cell {
         return {caption, {60, 140}, [=](QWidget *w) -> QWidget * {
@@ -324,7 +353,11 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setCursorFlashTime(0);
     HUDAppearance::apply();
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("widget_gallery.png");
+    const QStringList args = QCoreApplication::arguments();
+    const bool cellFiles = args.size() > 2 && args.at(1) == QLatin1String("--cells");
+    const QString out = cellFiles ? args.at(2)
+                        : args.size() > 1 ? args.at(1)
+                                          : QStringLiteral("widget_gallery.png");
 
     const std::vector<Row> rows = {
         fieldRow<HUDBlkTextField>("HUDBlkTextField", "Main Street Bank"),
@@ -345,6 +378,19 @@ int main(int argc, char **argv)
           gridCell("grid focused", true, 7), gridCell("grid not focused", false, 7),
           gridCell("grid empty", false, 0)}},
     };
+
+    if (cellFiles) {
+        QDir().mkpath(out);
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            for (const Cell &cell : rows[r].cells) {
+                const QString name = QStringLiteral("%1-%2.png").arg(r).arg(cell.caption);
+                if (!shoot(cell).save(QDir(out).filePath(name), "PNG")) {
+                    std::fprintf(stderr, "widget_gallery: cannot write %s\n", qPrintable(name));
+                    return 1;
+                }
+            }
+        return 0;
+    }
 
     // Shoot every cell, then lay the rows out one under the other.
     const int margin = 12;
