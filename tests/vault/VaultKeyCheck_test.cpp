@@ -24,11 +24,20 @@ TEST(VaultKeyCheck, GeneratedValueIsMagicDataEncryptedBlockByBlock)
     EXPECT_EQ(magic.data(), nullptr);
     ASSERT_TRUE(magic.generateUsingCryptoObject(key.get()));
     ASSERT_NE(magic.data(), nullptr);
-    for (std::size_t offset = 0; offset < 256; offset += 16) {
-        VaultBytes block(MagicData.begin() + offset, MagicData.begin() + offset + 16);
-        key->encrypt(block.data());
-        EXPECT_EQ(hexOf(block), hexOf(magic.data() + offset, 16)) << offset;
-    }
+    // MagicData through AES-256 in ECB mode with the key SHA-256("vault password"), worked
+    // out with another AES implementation: 16 blocks, each on its own.
+    const char *const expected[16] = {
+        "1672fe47e0427b7bb7289db5941d0a7e", "ed43664c9f7d7a9f98106f7d83549231",
+        "bbcb2677a6689c5695b27747c0234486", "6b9b4a2c7ca100f330236de7f143703f",
+        "15e6b72c697faca11961e127ac56c677", "e5319611298b115c865e9167a16348c5",
+        "e09cefd85038d8d9b9bf88459c9d18f6", "58329141aa5593ef25397beb3f0b8cf5",
+        "e374a423391107f0da1a4da1d7930170", "d1777a15d6d1365418647e7c8cdd72e6",
+        "062e0d886c84219b9dc704ab632c6701", "466a7ca8d7f5794a38b37a6eab31d69e",
+        "4255bc3878948e82c32db584c72d46af", "172f1014974a4c2c9f86f177b50d1365",
+        "fc7601ac457370592e59e2d01962708e", "464d0bf0da7c836ee0845a62d6c4e6e0",
+    };
+    for (std::size_t block = 0; block < 16; ++block)
+        EXPECT_EQ(hexOf(magic.data() + 16 * block, 16), expected[block]) << "block " << block;
     VaultMagicData again;
     ASSERT_TRUE(again.generateUsingCryptoObject(NewCryptoObjectWithPassword("vault password").get()));
     EXPECT_EQ(hexOf(again.data(), 256), hexOf(magic.data(), 256));
