@@ -28,6 +28,7 @@
 #include <functional>
 #include <algorithm>
 #include <cstring>
+#include <iostream>
 #include <map>
 #include <string>
 #include <vector>
@@ -229,7 +230,7 @@ public:
     void expectVaultUnder(const BHSecureString &password, const BHSecureString &other, const Contents &expected)
     {
         EXPECT_EQ(opens(password), 0);
-        EXPECT_EQ(opens(other), 0x5000000);
+        EXPECT_EQ(opens(other), VaultDatabaseResultWrongPassword);
         EXPECT_EQ(contents(password), expected);
         for (const Box &box : boxesMade)
             EXPECT_EQ(containerPlain(box.fileName, password), box.plain) << box.fileName.toStdString();
@@ -499,23 +500,24 @@ TEST(ChangePasswordTest, FailuresLeaveTheOldVaultByteForByte)
         sqlite3_close(db);
     };
     const std::vector<Case> cases = {
-        {"wrong current password", {}, {}, BHSecureString("not it"), kNew, 0x5000000, {}},
-        {"empty new password", {}, {}, kOld, BHSecureString(), 0x6000000, {}},
-        {"empty current password", {}, {}, BHSecureString(), kNew, 1, {}},
-        {"no path", {}, QStringLiteral("-"), kOld, kNew, 1, {}},
+        {"wrong current password", {}, {}, BHSecureString("not it"), kNew, VaultDatabaseResultWrongPassword, {}},
+        {"empty new password", {}, {}, kOld, BHSecureString(), VaultDatabaseResultNewPasswordEmpty, {}},
+        {"empty current password", {}, {}, BHSecureString(), kNew, VaultDatabaseResultBadArgument, {}},
+        {"no path", {}, QStringLiteral("-"), kOld, kNew, VaultDatabaseResultBadArgument, {}},
         {"a backup exists", [](TestVault &t) { writeAll(t.path + ".bak", "stale"); }, {}, kOld, kNew,
-         0x7000000, {"Tessaloom.vaultdb.bak"}},
+         VaultDatabaseResultBackupFailed, {"Tessaloom.vaultdb.bak"}},
         {"a container is missing",
-         [](TestVault &t) { QFile::remove(t.boxes + "/00000002.safedepositbox"); }, {}, kOld, kNew, 11, {}},
+         [](TestVault &t) { QFile::remove(t.boxes + "/00000002.safedepositbox"); }, {}, kOld, kNew,
+         VaultDatabaseResultBoxNotReencrypted, {}},
         {"a container's temporary file exists",
-         [](TestVault &t) { writeAll(t.boxes + "/00000001.safedepositbox.tmp", "x"); }, {}, kOld, kNew, 11,
-         {"00000001.safedepositbox.tmp"}},
+         [](TestVault &t) { writeAll(t.boxes + "/00000001.safedepositbox.tmp", "x"); }, {}, kOld, kNew,
+         VaultDatabaseResultBoxNotReencrypted, {"00000001.safedepositbox.tmp"}},
         {"a container is damaged",
          [](TestVault &t) {
              QFile file(t.boxes + "/00000002.safedepositbox");
              ASSERT_TRUE(file.resize(file.size() - 20));
          },
-         {}, kOld, kNew, 11, {}},
+         {}, kOld, kNew, VaultDatabaseResultBoxNotReencrypted, {}},
         {"an item's save fails",
          [&](TestVault &t) {
              sql(t, "CREATE TRIGGER refuse BEFORE UPDATE ON record WHEN old.id = 7 "
@@ -529,13 +531,27 @@ TEST(ChangePasswordTest, FailuresLeaveTheOldVaultByteForByte)
          },
          {}, kOld, kNew, SQLITE_CONSTRAINT, {}},
         {"an item does not load", [&](TestVault &t) { sql(t, "UPDATE record SET packed_data=x'00' WHERE id=9"); },
-         {}, kOld, kNew, 0x1000000, {}},
+         {}, kOld, kNew, VaultDatabaseResultNotAVault, {}},
         {"the last item has no stored data",
          [&](TestVault &t) { sql(t, "UPDATE record SET packed_data=NULL WHERE id=(SELECT MAX(id) FROM record)"); },
-         {}, kOld, kNew, 0x1000000, {}},
+         {}, kOld, kNew, VaultDatabaseResultNotAVault, {}},
         {"a category does not load",
          [&](TestVault &t) { sql(t, "UPDATE category SET packed_data=substr(packed_data, 1, 16) WHERE id=2"); },
-         {}, kOld, kNew, 0x1000000, {}},
+         {}, kOld, kNew, VaultDatabaseResultNotAVault, {}},
+        // Everything re-encrypts, but the file that results does not open with the new
+        // password: the last check before the commit must catch it and roll back.
+        {"the old key check comes back under the change",
+         [&](TestVault &t) {
+             sql(t, "CREATE TRIGGER keepOldKeyCheck AFTER UPDATE OF magic_encrypted ON tessaloom_general "
+                    "BEGIN UPDATE tessaloom_general SET magic_encrypted=old.magic_encrypted; END");
+         },
+         {}, kOld, kNew, VaultDatabaseResultWrongPassword, {}},
+        {"the general row goes under the change",
+         [&](TestVault &t) {
+             sql(t, "CREATE TRIGGER dropGeneral AFTER UPDATE OF packed_data ON record "
+                    "BEGIN DELETE FROM tessaloom_general; END");
+         },
+         {}, kOld, kNew, VaultDatabaseResultNotAVault, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -552,8 +568,8 @@ TEST(ChangePasswordTest, FailuresLeaveTheOldVaultByteForByte)
         EXPECT_EQ(t.fileBytes(), filesBefore);
         EXPECT_EQ(readAll(t.path + ".bak"), backupBefore);
         EXPECT_EQ(t.leftovers(), c.expectedLeftovers);
-        EXPECT_EQ(t.opens(kOld), 0);
-        EXPECT_EQ(t.opens(kNew), 0x5000000);
+        EXPECT_EQ(t.opens(kOld), VaultDatabaseResultOK);
+        EXPECT_EQ(t.opens(kNew), VaultDatabaseResultWrongPassword);
     }
 }
 
@@ -620,7 +636,8 @@ TEST(ChangePasswordTest, RowsOfEverySizeAndScatteredIdsAreEachSavedOnce)
     ASSERT_EQ(before.records.size(), storedBefore.size());
     const double start = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
     int reports = 0;
-    EXPECT_EQ(VaultDatabase::changeDatabaseFile(t.path, kOld, kNew, [&](const QString &, float) { return ++reports > 0; }), 0);
+    EXPECT_EQ(VaultDatabase::changeDatabaseFile(t.path, kOld, kNew, [&](const QString &, float) { return ++reports > 0; }),
+              VaultDatabaseResultOK);
     EXPECT_EQ(reports, int(before.categories.size() + before.records.size()));
     t.expectVaultUnder(kNew, kOld, before);
     const Contents after = t.contents(kNew);
@@ -691,18 +708,36 @@ TEST(ChangePasswordTest, RecoveryUndoesAnUncommittedChangeAndTidiesACommittedOne
 
 namespace {
 
-// Runs a change in a child process that tells each progress report down a pipe. The parent
-// waits for `reports` of them, pauses `pauseMicroseconds` and kills the child (unless it
-// ended first). Gives the child's wait status and the microseconds from the last report the
-// parent read to the child's end.
-int runChangeInChild(const TestVault &t, int reports, int pauseMicroseconds, bool kill, qint64 *tailMicroseconds)
+// Where a kill lands: `pauseMicroseconds` after the child's report number `afterReports`
+// (0: after the child was started), or nowhere (the change runs to its end).
+struct KillPoint
 {
+    int afterReports = 0;
+    qint64 pauseMicroseconds = 0;
+    bool kill = true;
+};
+
+// A change run in a child process: its wait status, and for a run to the end the times (in
+// microseconds from the start) of its first and last progress report and of its end.
+struct ChildRun
+{
+    int status = -1;
+    qint64 firstReport = 0, lastReport = 0, end = 0;
+};
+
+// Runs a change in a child process that tells each progress report down a pipe, and kills
+// the child at `point` unless it ended first.
+ChildRun runChangeInChild(const TestVault &t, const KillPoint &point)
+{
+    ChildRun run;
     int fds[2];
     if (::pipe(fds) != 0)
-        return -1;
+        return run;
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     const pid_t child = ::fork();
     if (child < 0)
-        return -1;
+        return run;
     if (child == 0) {
         ::close(fds[0]);
         const int result = VaultDatabase::changeDatabaseFile(t.path, kOld, kNew, [&](const QString &, float) {
@@ -713,23 +748,40 @@ int runChangeInChild(const TestVault &t, int reports, int pauseMicroseconds, boo
     }
     ::close(fds[1]);
     char tick;
-    QElapsedTimer sinceLastReport;
-    sinceLastReport.start();
-    for (int i = 0; i < reports && ::read(fds[0], &tick, 1) == 1; ++i)
-        sinceLastReport.restart();
-    if (kill) {
-        ::usleep(useconds_t(pauseMicroseconds));
+    int reports = 0;
+    const auto readReport = [&] {
+        if (::read(fds[0], &tick, 1) != 1)
+            return false;
+        const qint64 now = sinceStart.nsecsElapsed() / 1000;
+        if (reports++ == 0)
+            run.firstReport = now;
+        run.lastReport = now;
+        return true;
+    };
+    if (point.kill) {
+        bool running = true;
+        while (running && reports < point.afterReports)
+            running = readReport();
+        if (point.pauseMicroseconds > 0)
+            ::usleep(useconds_t(point.pauseMicroseconds));
         ::kill(child, SIGKILL);
     } else {
-        while (::read(fds[0], &tick, 1) > 0) {
+        while (readReport()) {
         }
     }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (tailMicroseconds)
-        *tailMicroseconds = sinceLastReport.nsecsElapsed() / 1000;
+    ::waitpid(child, &run.status, 0);
+    run.end = sinceStart.nsecsElapsed() / 1000;
     ::close(fds[0]);
-    return status;
+    return run;
+}
+
+// The seed of the kill points: TL_KILL_TEST_SEED when set (to replay a failed run), else a
+// new one.
+quint32 killTestSeed()
+{
+    bool ok = false;
+    const quint32 fromEnvironment = qEnvironmentVariable("TL_KILL_TEST_SEED").toUInt(&ok);
+    return ok ? fromEnvironment : QRandomGenerator::system()->generate();
 }
 
 } // namespace
@@ -737,31 +789,72 @@ int runChangeInChild(const TestVault &t, int reports, int pauseMicroseconds, boo
 TEST(ChangePasswordTest, KilledChangeAlwaysRecoversToOnePasswordAndEveryItem)
 {
     const std::vector<int> boxSizes{300000, 1, 200000};
-    // One change run to its end shows how long its last stretch (commit, check, clean-up)
-    // takes here, so that the kills below also land inside it.
-    qint64 tail = 0;
+    const quint32 seed = killTestSeed();
+    std::cout << "[   seed   ] TL_KILL_TEST_SEED=" << seed << std::endl;
+    ::testing::Test::RecordProperty("TL_KILL_TEST_SEED", std::to_string(seed));
+    SCOPED_TRACE("replay with TL_KILL_TEST_SEED=" + std::to_string(seed));
+    QRandomGenerator random(seed);
+
+    // One change run to its end measures the change's three stretches here: up to its first
+    // report (the check of the current password and the backup), the reports (the rows and
+    // containers), and after the last (commit, check, clean-up).
+    ChildRun measured;
+    int total = 0;
     {
         TestVault t;
         t.makeFullVault(boxSizes);
-        const int status = runChangeInChild(t, 1 << 20, 0, false, &tail);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        EXPECT_EQ(t.opens(kNew), 0);
+        const Contents before = t.contents(kOld);
+        total = int(before.categories.size() + before.records.size());
+        measured = runChangeInChild(t, KillPoint{0, 0, false});
+        ASSERT_TRUE(WIFEXITED(measured.status) && WEXITSTATUS(measured.status) == 0);
+        EXPECT_EQ(t.opens(kNew), VaultDatabaseResultOK);
     }
-    for (int round = 0; round < 30; ++round) {
-        SCOPED_TRACE(round);
+    const qint64 length = std::max<qint64>(measured.end, 1);
+
+    // Kill points spread over the measured length, one in each of `rounds - 3` equal slices,
+    // each counted from the start of the stretch it falls in, so that it lands in that
+    // stretch however fast this run is. Three more pin the ends of the stretches: a kill at
+    // once, one right after the first report (the backup is whole), and a run to the end.
+    const int rounds = 30;
+    std::map<std::string, int> outcomes;
+    for (int round = 0; round < rounds; ++round) {
+        KillPoint point;
+        if (round == 1) {
+            point = {1, 0, true};
+        } else if (round == rounds - 1) {
+            point.kill = false;
+        } else if (round > 1) {
+            const double slice = (round - 2 + random.generateDouble()) / (rounds - 3);
+            const qint64 at = qint64(slice * double(length));
+            if (at < measured.firstReport)
+                point = {0, at, true};
+            else if (at < measured.lastReport)
+                point = {1, at - measured.firstReport, true};
+            else
+                point = {total, at - measured.lastReport, true};
+        }
+        SCOPED_TRACE(testing::Message() << "round " << round << ": after report " << point.afterReports << " + "
+                                        << point.pauseMicroseconds << " us" << (point.kill ? "" : ", no kill"));
         TestVault t;
         t.makeFullVault(boxSizes);
         const Contents before = t.contents(kOld);
-        const int total = int(before.categories.size() + before.records.size());
-        const int reports = QRandomGenerator::global()->bounded(total + 1);
-        const int pause = QRandomGenerator::global()->bounded(int(std::max<qint64>(tail * 3 / 2, 1000)));
-        const int status = runChangeInChild(t, reports, pause, true, nullptr);
-        ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
+        const ChildRun run = runChangeInChild(t, point);
+        ASSERT_TRUE(WIFSIGNALED(run.status) || (WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0));
 
-        EXPECT_NE(VaultDatabase::recoverInterruptedPasswordChange(), VaultDatabase::PasswordChangeRecovery::Failed);
+        const auto recovery = VaultDatabase::recoverInterruptedPasswordChange();
+        EXPECT_NE(recovery, VaultDatabase::PasswordChangeRecovery::Failed);
         EXPECT_EQ(t.leftovers(), QStringList());
-        const bool isNew = t.opens(kNew) == 0;
-        EXPECT_NE(isNew, t.opens(kOld) == 0) << "exactly one password opens the vault";
+        const bool isNew = t.opens(kNew) == VaultDatabaseResultOK;
+        EXPECT_NE(isNew, t.opens(kOld) == VaultDatabaseResultOK) << "exactly one password opens the vault";
         t.expectVaultUnder(isNew ? kNew : kOld, isNew ? kOld : kNew, before);
+        ++outcomes[isNew ? "committed"
+                   : recovery == VaultDatabase::PasswordChangeRecovery::RolledBack ? "rolled back"
+                                                                                    : "kept old"];
     }
+    std::cout << "[ outcomes ] kept old " << outcomes["kept old"] << ", rolled back " << outcomes["rolled back"]
+              << ", committed " << outcomes["committed"] << std::endl;
+    for (const char *outcome : {"kept old", "rolled back", "committed"})
+        EXPECT_GT(outcomes[outcome], 0) << outcome << " never came about; measured: first report "
+                                        << measured.firstReport << " us, last " << measured.lastReport
+                                        << " us, end " << measured.end << " us";
 }
