@@ -124,6 +124,31 @@ TEST_F(VaultCategoryTest, UnreadableRowsRaise)
     }
 }
 
+TEST_F(VaultCategoryTest, StoredStreamsAtTheEdgesOfTheirLength)
+{
+    auto category = VaultCategory::initNewCategoryWithDatabase(&database);
+    category->setName("Fifteen letters");
+    ASSERT_TRUE(category->flush());
+    const std::int64_t rowID = category->rowID();
+    category.reset();
+    // Flags, colour and the name with its zero byte: 24 bytes, two whole blocks with the header.
+    const VaultBytes plaintext = bytesFromHex("01000000" "00000000" "4669667465656e206c65747465727300");
+    for (const StreamEdge &edge : streamLengthEdges(packedStream(plaintext))) {
+        SCOPED_TRACE(edge.name);
+        storeStream("category", rowID, edge.stream);
+        if (edge.loads) {
+            EXPECT_EQ(VaultCategory(&database, rowID).name(), "Fifteen letters");
+            continue;
+        }
+        try {
+            VaultCategory loaded(&database, rowID);
+            ADD_FAILURE() << "loaded";
+        } catch (const std::runtime_error &e) {
+            EXPECT_STREQ(e.what(), "Error loading & unpacking database category.");
+        }
+    }
+}
+
 TEST_F(VaultCategoryTest, MissingConnectionOrCipherRaises)
 {
     VaultDatabase closed;

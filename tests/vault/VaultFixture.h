@@ -10,6 +10,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 // A fresh home with a new vault created in its standard place and open.
 class VaultFixture : public ::testing::Test
@@ -51,19 +52,68 @@ protected:
         return reader->outputStream();
     }
 
-    // Stores `plaintext` packed with `password` as the row's blob.
-    void storePacked(const char *table, std::int64_t rowID, const VaultBytes &plaintext,
-                     const char *password = kPassword) const
+    // `plaintext` packed with `password`.
+    static VaultBytes packedStream(const VaultBytes &plaintext, const char *password = kPassword)
     {
         auto writer = NewCryptoObjectWithPassword(password);
-        ASSERT_EQ(writer->packAndEncryptStream(plaintext.data(), plaintext.size()), 0);
-        const VaultBytes &stream = writer->outputStream();
+        EXPECT_EQ(writer->packAndEncryptStream(plaintext.data(), plaintext.size()), 0);
+        return writer->outputStream();
+    }
+
+    // Stores `stream` as the row's blob, as it is.
+    void storeStream(const char *table, std::int64_t rowID, const VaultBytes &stream) const
+    {
         ASSERT_EQ(ExecuteDatabaseStatementWithBlob(
                       db(),
                       CreateStringWithFormat("UPDATE %s SET packed_data=? WHERE id='%lld'", table,
                                              (long long)rowID),
                       stream.data(), stream.size()),
                   SQLITE_OK);
+    }
+
+    // Stores `plaintext` packed with `password` as the row's blob.
+    void storePacked(const char *table, std::int64_t rowID, const VaultBytes &plaintext,
+                     const char *password = kPassword) const
+    {
+        storeStream(table, rowID, packedStream(plaintext, password));
+    }
+
+    // Streams at the edges of the reader's length check, made from `whole`, a stream of the
+    // vault's key whose plaintext fills its last block to the end: `whole` itself, which
+    // loads, and forms one byte or one block shorter than their header needs, or whose
+    // header states one byte more or a length near 2^32, which do not.
+    struct StreamEdge
+    {
+        const char *name;
+        VaultBytes stream;
+        bool loads;
+    };
+    static std::vector<StreamEdge> streamLengthEdges(const VaultBytes &whole)
+    {
+        auto key = NewCryptoObjectWithPassword(kPassword);
+        VaultBytes block0(whole.begin(), whole.begin() + 16);
+        key->decryptBuffer(block0.data(), 1);
+        const std::uint32_t n = std::uint32_t(block0[4]) | std::uint32_t(block0[5]) << 8
+                                | std::uint32_t(block0[6]) << 16 | std::uint32_t(block0[7]) << 24;
+        EXPECT_EQ((n + 8) % 16, 0u) << "the plaintext must fill its last block";
+        const auto stating = [&](std::uint32_t length) {
+            VaultBytes stream = whole;
+            VaultBytes header = block0;
+            for (int i = 0; i < 4; ++i)
+                header[4 + i] = std::uint8_t(length >> (8 * i));
+            key->encryptBuffer(header.data(), 1);
+            std::copy(header.begin(), header.end(), stream.begin());
+            return stream;
+        };
+        return {
+            {"exactly enough blocks", whole, true},
+            {"one byte short", VaultBytes(whole.begin(), whole.end() - 1), false},
+            {"one block short", VaultBytes(whole.begin(), whole.end() - 16), false},
+            {"the header states one byte more", stating(n + 1), false},
+            {"the header states 2^32 - 1 bytes", stating(0xFFFFFFFFu), false},
+            {"the header states 2^32 - 23 bytes", stating(0xFFFFFFE9u), false},
+            {"the header states 2^31 bytes", stating(0x80000000u), false},
+        };
     }
 
     // Expects `make` to raise std::invalid_argument("nil values not allowed").

@@ -144,7 +144,7 @@ TEST(VaultPackedStream, ShortStreamsAreRefusedWithoutReadingPastTheEnd)
     } cases[] = {
         {0, 0},           {0, 15},          {8, 15},          {9, 16},
         {100, 16},        {100, 96},        {0xFFFFFFF8u, 16}, {0xFFFFFFFFu, 16},
-        {0xFFFFFFFFu, 32},
+        {0xFFFFFFFFu, 32}, {0xFFFFFFE9u, 16}, {0xFFFFFFE9u, 48}, {0x80000000u, 64},
     };
     for (const auto &tc : cases) {
         VaultBytes block0(16, 0);
@@ -161,6 +161,47 @@ TEST(VaultPackedStream, ShortStreamsAreRefusedWithoutReadingPastTheEnd)
                   VaultCryptoResultCheckWordMismatch)
             << "n " << tc.n << " length " << tc.length;
         EXPECT_TRUE(c->outputStream().empty());
+    }
+}
+
+TEST(VaultPackedStream, TheReaderTakesExactlyEnoughBlocksAndRefusesFewer)
+{
+    // Streams of n packed bytes (blocks: their known block count), offered at lengths around
+    // what their header needs, read in one call and block by block. Each lies in a buffer of
+    // exactly its length, so that a read past it shows in the address sanitizer run.
+    const struct
+    {
+        std::size_t n, blocks;
+    } sizes[] = {{1, 1}, {8, 1}, {9, 2}, {24, 2}, {25, 3}, {40, 3}, {1000, 63}};
+    auto c = crypto();
+    for (const auto &size : sizes) {
+        const VaultBytes data = sequence(size.n);
+        ASSERT_EQ(c->packAndEncryptStream(data.data(), data.size()), 0);
+        const VaultBytes whole = c->outputStream();
+        ASSERT_EQ(whole.size(), size.blocks * 16);
+        const struct
+        {
+            const char *name;
+            std::size_t length;
+            int result;
+        } lengths[] = {
+            {"exactly enough", whole.size(), VaultCryptoResultDone},
+            {"one byte short", whole.size() - 1, VaultCryptoResultCheckWordMismatch},
+            {"one block short", whole.size() - 16, VaultCryptoResultCheckWordMismatch},
+        };
+        for (const auto &length : lengths) {
+            for (const bool blockByBlock : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "n " << size.n << ", " << length.name
+                                                << (blockByBlock ? ", block by block" : ""));
+                CancellingDelegate never(std::size_t(-1));
+                c->setDelegate(&never);
+                std::unique_ptr<std::uint8_t[]> exact(new std::uint8_t[std::max<std::size_t>(length.length, 1)]);
+                std::copy_n(whole.begin(), length.length, exact.get());
+                EXPECT_EQ(c->decryptAndUnpackStream(exact.get(), length.length, blockByBlock), length.result);
+                EXPECT_EQ(c->outputStream(), length.result == VaultCryptoResultDone ? data : VaultBytes());
+                c->setDelegate(nullptr);
+            }
+        }
     }
 }
 
@@ -263,7 +304,8 @@ TEST(VaultPackedStream, CoreTakesItsCipherAndCheckWord)
     const VaultPackedStream tooSmall(1, 8);
     EXPECT_EQ(tooSmall.pack(data.data(), data.size(), xorBlocks, stream), VaultCryptoResultBadArguments);
     EXPECT_EQ(tooSmall.unpack(stream.data(), stream.size(), xorBlocks, out), VaultCryptoResultBadArguments);
-    EXPECT_EQ(first.blockCount(0xFFFFFFFFull), (0xFFFFFFFFull + 8 + 15) / 16);
+    // The largest string: 2^32 - 1 bytes and the header need 2^28 + 1 blocks.
+    EXPECT_EQ(first.blockCount(0xFFFFFFFFull), 0x10000001ull);
 }
 
 TEST(VaultPackedStream, BlockCountsNeverWrapAround)

@@ -419,6 +419,33 @@ TEST_F(VaultRecordTest, UnreadableRowsRaise)
     EXPECT_EQ(loaded.passwdUsername(), "");
 }
 
+TEST_F(VaultRecordTest, StoredStreamsAtTheEdgesOfTheirLength)
+{
+    auto record = VaultRecord::initNewRecordWithDatabase(&database, VaultRecordTypeSecureNote);
+    ASSERT_TRUE(record->flush());
+    const std::int64_t rowID = record->rowID();
+    record.reset();
+    // A note with a title of 11 letters: 28 bytes of header and 12 of title with its zero
+    // byte, three whole blocks with the stream's header.
+    Expected plain;
+    plain.u32(0x1).u32(std::uint32_t(VaultRecordTypeSecureNote)).u32(0).f64(1).f64(2).str("eleven char");
+    ASSERT_EQ(plain.bytes.size(), 40u);
+    for (const StreamEdge &edge : streamLengthEdges(packedStream(plain.bytes))) {
+        SCOPED_TRACE(edge.name);
+        storeStream("record", rowID, edge.stream);
+        if (edge.loads) {
+            EXPECT_EQ(VaultRecord(&database, rowID).title(), "eleven char");
+            continue;
+        }
+        try {
+            VaultRecord loaded(&database, rowID);
+            ADD_FAILURE() << "loaded";
+        } catch (const std::runtime_error &e) {
+            EXPECT_STREQ(e.what(), "Error loading & unpacking database record.");
+        }
+    }
+}
+
 TEST_F(VaultRecordTest, MissingConnectionOrCipherRaises)
 {
     VaultDatabase closed;
