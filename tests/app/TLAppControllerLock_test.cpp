@@ -158,8 +158,9 @@ private slots:
         QCOMPARE(world->alerts.shown().size(), 1);
         QCOMPARE(world->alerts.shown()[0].message, QString("Error Opening Database"));
         QVERIFY(world->alerts.shown()[0].informativeText.startsWith("Tessaloom cannot open its database."));
-        // Not a vault file: 0x1000000.
-        QVERIFY(world->alerts.shown()[0].informativeText.endsWith("(Error: 16777216)"));
+        // Not a vault file, in decimal.
+        QVERIFY(world->alerts.shown()[0].informativeText.endsWith(
+            QString("(Error: %1)").arg(int(VaultDatabaseResultNotAVault))));
         QCOMPARE(world->exits, 1);
         // Nothing of the window's flow runs on: no "Incorrect Password" follows.
         QCOMPARE(world->alerts.openSheetCount(), 0);

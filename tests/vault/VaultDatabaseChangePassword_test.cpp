@@ -596,7 +596,7 @@ TEST(ChangePasswordTest, AContainerStatingAnImpossiblePlainSizeIsRefused)
         }
         const auto filesBefore = t.fileBytes();
         bool completed = true;
-        EXPECT_EQ(VaultDatabase::changeDatabaseFile(t.path, kOld, kNew, {}, &completed), 11);
+        EXPECT_EQ(VaultDatabase::changeDatabaseFile(t.path, kOld, kNew, {}, &completed), VaultDatabaseResultBoxNotReencrypted);
         EXPECT_FALSE(completed);
         EXPECT_EQ(t.fileBytes(), filesBefore);
         EXPECT_EQ(t.leftovers(), QStringList());

@@ -318,7 +318,7 @@ TEST_F(FileCryptoTest, AContainerOfAnotherKeyIsNoArchiveAfterDecryption)
     ASSERT_EQ(wrong.decryptFile(at("box.container"), at("wrong.zip"), 0), 0); // no complaint here
     VaultZIPFile zip;
     const int opened = zip.openExisting(at("wrong.zip"));
-    EXPECT_TRUE(opened == 11 || opened == 12) << opened;
+    EXPECT_TRUE(opened == VaultFileNotZIPArchive || opened == VaultFileArchiveInconsistent) << opened;
     ASSERT_EQ(files.decryptFile(at("box.container"), at("right.zip"), 0), 0);
     EXPECT_EQ(zip.openExisting(at("right.zip")), 0);
 }
