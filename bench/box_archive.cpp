@@ -26,6 +26,7 @@ struct Data {
     QTemporaryDir dir{bench::dataFolderTemplate()};
     QString source;
     std::int64_t bytes = 0;
+    std::int64_t textBytes = 0;
 
     QString at(const QString &name) const { return dir.path() + "/" + name; }
 
@@ -49,9 +50,10 @@ struct Data {
                 QFile file(folder + QString("/note-%1.txt").arg(i));
                 file.open(QIODevice::WriteOnly);
                 file.write(text);
-                bytes += text.size();
+                textBytes += text.size();
             }
         }
+        bytes = textBytes;
         QDir().mkpath(source + "/photos");
         for (int i = 0; i < kPhotos; ++i) {
             bench::writeRandomFile(source + QString("/photos/photo-%1.jpg").arg(i), kPhotoSize,
@@ -67,15 +69,15 @@ struct Data {
     QString infoZipArchive() const { return at("infozip.zip"); }
     QString vaultArchive() const { return at("vault.zip"); }
 
-    bool makeInfoZipArchive() const
+    bool makeInfoZipArchive(const QString &folder) const
     {
-        return bench::runTool("zip", {"-q", "-r", "-6", infoZipArchive(), "."}, source);
+        return bench::runTool("zip", {"-q", "-r", "-6", infoZipArchive(), "."}, folder);
     }
-    bool makeVaultArchive() const
+    bool makeVaultArchive(const QString &folder) const
     {
         VaultZIPFile zip;
         return zip.createNew(vaultArchive()) == VaultFileOK && zip.createDirectoryInPath("/") == VaultFileOK
-               && zip.addFolder(source, "/", 0) == VaultFileOK && zip.closeWithResult() == VaultFileOK;
+               && zip.addFolder(folder, "/", 0) == VaultFileOK && zip.closeWithResult() == VaultFileOK;
     }
 };
 
@@ -85,30 +87,52 @@ Data &data()
     return d;
 }
 
-void reportBytes(benchmark::State &state)
+void reportBytes(benchmark::State &state, std::int64_t bytes)
 {
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * data().bytes);
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * bytes);
 }
 
-void BM_AddFolder(benchmark::State &state)
+// Both tools archive `folder`; the counters give the archives' sizes too.
+void addFolder(benchmark::State &state, const QString &folder, std::int64_t bytes)
 {
     Data &d = data();
-    bench::runPaired(state, {[&] { return d.makeVaultArchive(); }, [&] { return d.makeInfoZipArchive(); },
+    qint64 oursSize = 0, anchorSize = 0;
+    bench::runPaired(state, {[&] {
+                                 const bool ok = d.makeVaultArchive(folder);
+                                 oursSize = QFileInfo(d.vaultArchive()).size();
+                                 return ok;
+                             },
+                             [&] {
+                                 const bool ok = d.makeInfoZipArchive(folder);
+                                 anchorSize = QFileInfo(d.infoZipArchive()).size();
+                                 return ok;
+                             },
                              [&] {
                                  QFile::remove(d.vaultArchive());
                                  QFile::remove(d.infoZipArchive());
                              }});
-    reportBytes(state);
-    QFileInfo vault(d.vaultArchive()), infoZip(d.infoZipArchive());
-    state.counters["ours_archive_MB"] = double(vault.size()) / 1e6;
-    state.counters["anchor_archive_MB"] = double(infoZip.size()) / 1e6;
+    reportBytes(state, bytes);
+    state.counters["ours_archive_MB"] = double(oursSize) / 1e6;
+    state.counters["anchor_archive_MB"] = double(anchorSize) / 1e6;
+}
+
+// Text only: what the deflate level decides.
+void BM_AddTextFolder(benchmark::State &state)
+{
+    addFolder(state, data().source + "/text", data().textBytes);
+}
+
+void BM_AddFolder(benchmark::State &state)
+{
+    addFolder(state, data().source, data().bytes);
 }
 
 void BM_Extract(benchmark::State &state)
 {
     Data &d = data();
-    const bool made = (QFile::exists(d.vaultArchive()) || d.makeVaultArchive())
-                      && (QFile::exists(d.infoZipArchive()) || d.makeInfoZipArchive());
+    QFile::remove(d.vaultArchive());
+    QFile::remove(d.infoZipArchive());
+    const bool made = d.makeVaultArchive(d.source) && d.makeInfoZipArchive(d.source);
     if (!made) {
         state.SkipWithError("the archives could not be made");
         return;
@@ -128,10 +152,11 @@ void BM_Extract(benchmark::State &state)
                              }});
     QDir(ours).removeRecursively();
     QDir(anchor).removeRecursively();
-    reportBytes(state);
+    reportBytes(state, d.bytes);
 }
 
 } // namespace
 
+BENCHMARK(BM_AddTextFolder)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddFolder)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Extract)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);

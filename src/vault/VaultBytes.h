@@ -9,3 +9,5 @@ using VaultBytes = std::vector<std::uint8_t>;
 
 // Wipes the bytes with burn, then empties and frees the buffer.
 void burnAndRelease(VaultBytes &bytes) noexcept;
+// Wipes the bytes with burn and empties the buffer, keeping its memory for the next use.
+void burnAndClear(VaultBytes &bytes) noexcept;

@@ -67,7 +67,7 @@ int VaultPackedStream::pack(const std::uint8_t *bytes, std::size_t numBytes,
     if (!bytes || numBytes == 0 || numBytes > std::numeric_limits<std::uint32_t>::max()
         || !usableBlockSize() || !encrypt)
         return VaultCryptoResultBadArguments;
-    burnAndRelease(output);
+    burnAndClear(output); // its memory serves again: one object packs many rows
 
     const std::size_t B = m_blockSize;
     const std::size_t numBlocks = std::size_t(blockCount(numBytes));
@@ -108,7 +108,7 @@ int VaultPackedStream::unpack(const std::uint8_t *stream, std::size_t streamLeng
 {
     if (!stream || !usableBlockSize() || !decrypt)
         return VaultCryptoResultBadArguments;
-    burnAndRelease(output);
+    burnAndClear(output); // its memory serves again: one object packs many rows
 
     const std::size_t B = m_blockSize;
     WorkBlock work(B);
