@@ -37,7 +37,7 @@ QString home()
     static const bool set = [] {
         qputenv("HOME", dir.path().toUtf8());
         qputenv("XDG_DATA_HOME", (dir.path() + "/data").toUtf8());
-        return VaultDatabase::createDirectoryForDatabaseIfNotExist();
+        return VaultDatabase::createDirectoryForDatabaseIfNotExist() == Paths::FolderResult::Ready;
     }();
     (void)set;
     return dir.path();

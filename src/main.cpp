@@ -1,3 +1,4 @@
+#include "app/BHProblemHelper.h"
 #include "app/TLAppDelegate.h"
 #include "app/TLSingleInstance.h"
 #include "app/UpdateChecker.h"
@@ -39,6 +40,10 @@ int main(int argc, char *argv[])
         Alerts::runModal(alert);
         return 1;
     }
+    case TLSingleInstance::Claim::NoFolder:
+        BHProblemHelper::getInstance().showDatabaseFolderAlert(instance.folderResult(),
+                                                               VaultDatabase::pathForDatabase());
+        return 1;
     }
 
     QuitCoordinator::install();

@@ -20,3 +20,23 @@ void BHProblemHelper::showErrorAlertWithTitle(const QString &title, const QStrin
     if (Alerts::runModal(alert, parent) == 1)
         UrlOpener::open(TLMakerPages::supportPage());
 }
+
+void BHProblemHelper::showDatabaseFolderAlert(Paths::FolderResult result, const QString &folder,
+                                              QWidget *parent) const
+{
+    AlertSpec alert;
+    alert.style = AlertSpec::Style::Warning;
+    alert.message = L10n::localized(QStringLiteral("Tessaloom Cannot Create Its Folder"));
+    alert.informativeText =
+        result == Paths::FolderResult::NotAFolder
+            ? L10n::localizedFormat(QStringLiteral("Tessaloom keeps its vault in the folder \u201c%@\u201d, but a "
+                                                   "file is in the way of it or of a folder on the way to it. "
+                                                   "Move or rename that file, then open Tessaloom again."),
+                                    folder)
+            : L10n::localizedFormat(QStringLiteral("Tessaloom cannot create the folder \u201c%@\u201d for its "
+                                                   "vault. Make sure that you may write there and that the disk "
+                                                   "has room, then open Tessaloom again."),
+                                    folder);
+    alert.buttons = {L10n::localized(QStringLiteral("Quit"))};
+    Alerts::runModal(alert, parent);
+}

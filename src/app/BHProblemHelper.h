@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Paths.h"
 #include "platform/core/Singleton.h"
 
 #include <QString>
@@ -18,6 +19,11 @@ public:
     // Runs the alert modally and returns once it was dismissed.
     void showErrorAlertWithTitle(const QString &title, const QString &description,
                                  const QString &error, QWidget *parent = nullptr) const;
+
+    // The alert for a vault folder that cannot be made (`result` is not Ready): what is in the
+    // way of `folder` and what the user can do, with one button; the program then ends.
+    void showDatabaseFolderAlert(Paths::FolderResult result, const QString &folder,
+                                 QWidget *parent = nullptr) const;
 
 private:
     BHProblemHelper() = default;

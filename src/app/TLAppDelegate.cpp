@@ -81,7 +81,10 @@ bool TLAppDelegate::moveFirstVersionDatabaseIfNeeded()
 {
     if (!VaultDatabase::databaseFileExistsV1() || VaultDatabase::databaseFileExists())
         return false;
-    VaultDatabase::createDirectoryForDatabaseIfNotExist();
+    // Without its folder the file cannot move: the old one stays, and the Set Password window
+    // that opens then tells what is in the way.
+    if (VaultDatabase::createDirectoryForDatabaseIfNotExist() != Paths::FolderResult::Ready)
+        return false;
     const QString from = VaultDatabase::pathForDatabaseFileV1();
     const QString to = VaultDatabase::pathForDatabaseFile();
     // Across file systems this copies and then removes the original.
@@ -131,7 +134,13 @@ void TLAppDelegate::setPasswordWindowDidClose(TLSetPasswordWindowController *con
         quit();
         return;
     }
-    VaultDatabase::createDirectoryForDatabaseIfNotExist();
+    QString failedFolder;
+    const Paths::FolderResult folders = VaultDatabase::createDirectoryForDatabaseIfNotExist(&failedFolder);
+    if (folders != Paths::FolderResult::Ready) {
+        BHProblemHelper::getInstance().showDatabaseFolderAlert(folders, failedFolder);
+        quit();
+        return;
+    }
     const int result = VaultDatabase::getInstance()->openDatabase(
         VaultDatabase::pathForDatabaseFile(), TLPlainPassword(password),
         VaultDatabase::OpenMode::CreateIfMissing);

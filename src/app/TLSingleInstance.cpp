@@ -4,6 +4,8 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -22,6 +24,8 @@ TLSingleInstance::~TLSingleInstance()
         _server->close();
     if (_lock)
         _lock->unlock();
+    if (_madeFolder)
+        QDir().rmdir(_folder); // only an empty folder goes
 }
 
 QString TLSingleInstance::lockFilePathForFolder(const QString &folder)
@@ -48,11 +52,17 @@ TLSingleInstance::Claim TLSingleInstance::claim()
 {
     if (holdsLock())
         return Claim::First;
-    Paths::makePrivateFolder(_folder);
-    _lock = std::make_unique<QLockFile>(lockFilePathForFolder(_folder));
+    const bool existed = QFileInfo(_folder).isDir();
+    _folderResult = Paths::makePrivateFolder(_folder);
+    if (_folderResult != Paths::FolderResult::Ready)
+        return Claim::NoFolder;
+    _madeFolder = _madeFolder || !existed;
+    const QString lockPath = lockFilePathForFolder(_folder);
+    _lock = std::make_unique<QLockFile>(lockPath);
     // Held for the whole run: only a holder that no longer runs makes it stale.
     _lock->setStaleLockTime(0);
     if (_lock->tryLock(0)) {
+        QFile::setPermissions(lockPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         listen();
         return Claim::First;
     }

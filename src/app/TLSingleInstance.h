@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Paths.h"
+
 #include <QObject>
 #include <QString>
 
@@ -20,14 +22,18 @@ public:
         First,         // this program holds the folder: go on starting
         OtherReopened, // another program holds it and was asked to reopen: end quietly
         Blocked,       // the folder is held but the holder did not answer: end
+        NoFolder,      // the folder cannot be made (folderResult says why): end
     };
 
-    // `folder` is the vault folder; it is made (0700) when missing.
+    // `folder` is the vault folder; it is made (0700) when missing. A folder made for this
+    // run goes again at its end when nothing was stored in it: a first run that makes no
+    // vault leaves nothing behind.
     explicit TLSingleInstance(const QString &folder);
     ~TLSingleInstance() override;
 
     Claim claim();
     bool holdsLock() const;
+    Paths::FolderResult folderResult() const { return _folderResult; }
 
     // The socket the program that holds `folder` listens on, in the runtime folder.
     static QString serverNameForFolder(const QString &folder);
@@ -42,6 +48,8 @@ private:
     void listen();
 
     QString _folder;
+    Paths::FolderResult _folderResult = Paths::FolderResult::Ready;
+    bool _madeFolder = false;
     std::unique_ptr<QLockFile> _lock;
     QLocalServer *_server = nullptr;
 };

@@ -94,10 +94,17 @@ bool VaultDatabase::databaseFileExistsV1()
     return QFileInfo::exists(pathForDatabaseFileV1());
 }
 
-bool VaultDatabase::createDirectoryForDatabaseIfNotExist()
+Paths::FolderResult VaultDatabase::createDirectoryForDatabaseIfNotExist(QString *failedFolder)
 {
-    return Paths::makePrivateFolder(pathForDatabase())
-           && Paths::makePrivateFolder(pathForSafeDepositBoxes());
+    for (const QString &folder : {pathForDatabase(), pathForSafeDepositBoxes()}) {
+        const Paths::FolderResult result = Paths::makePrivateFolder(folder);
+        if (result != Paths::FolderResult::Ready) {
+            if (failedFolder)
+                *failedFolder = folder;
+            return result;
+        }
+    }
+    return Paths::FolderResult::Ready;
 }
 
 void VaultDatabase::closeConnection()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Paths.h"
 #include "vault/VaultCategoryList.h"
 #include "vault/VaultCrypto.h"
 #include "vault/VaultDatabaseResult.h"
@@ -47,9 +48,11 @@ public:
     static QString pathForSafeDepositBoxes();
     static bool databaseFileExists();
     static bool databaseFileExistsV1();
-    // Makes the vault folder and its box folder, both 0700 (with parents). The open does not
-    // make folders.
-    static bool createDirectoryForDatabaseIfNotExist();
+    // Makes the vault folder, then its box folder, both 0700 (with parents): 0 (Ready) when
+    // both are there, 1 when a path exists but is not a folder, 2 when a folder cannot be
+    // made. The first problem ends it; `failedFolder`, when given, is set to the folder that
+    // could not be made. The open does not make folders.
+    static Paths::FolderResult createDirectoryForDatabaseIfNotExist(QString *failedFolder = nullptr);
 
     // --- Opening and closing ---
     bool isDatabaseOpen() const { return _db != nullptr; }

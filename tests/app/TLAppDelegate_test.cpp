@@ -206,23 +206,49 @@ private slots:
         QVERIFY(!vaultOpen());
     }
 
+    void aVaultThatCannotBeCreatedIsFatal_data()
+    {
+        QTest::addColumn<QString>("blocker"); // made below the data home before start-up
+        QTest::addColumn<bool>("blockerIsLink"); // a link to nothing, else a plain file
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("textStart");
+        QTest::newRow("a file in the way of the vault folder")
+            << "Tessaloom" << false << "Tessaloom Cannot Create Its Folder"
+            << "Tessaloom keeps its vault in the folder \u201c" + VaultDatabase::pathForDatabase() + "\u201d, but a file";
+        QTest::newRow("a file in the way of the box folder")
+            << "Tessaloom/SafeDepositBoxes" << false << "Tessaloom Cannot Create Its Folder"
+            << "Tessaloom keeps its vault in the folder \u201c" + VaultDatabase::pathForSafeDepositBoxes() + "\u201d, but a file";
+        QTest::newRow("a dangling link where the vault file belongs")
+            << "Tessaloom/Tessaloom.vaultdb" << true << "Error Creating Database"
+            << "Tessaloom cannot create its database.";
+    }
     void aVaultThatCannotBeCreatedIsFatal()
     {
-        // A plain file where the vault folder belongs: nothing can be created inside it.
-        QFile blocker(VaultDatabase::pathForDatabase());
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
+        QFETCH(QString, blocker);
+        QFETCH(bool, blockerIsLink);
+        QFETCH(QString, message);
+        QFETCH(QString, textStart);
+        const QString path = QFileInfo(VaultDatabase::pathForDatabase()).path() + "/" + blocker;
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        if (blockerIsLink) {
+            QVERIFY(QFile::link(path + ".nowhere", path));
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
         start();
         QCOMPARE(visibleWindows(), QStringList{"SetPassword"});
         setPasswordWindow()->findChild<QLineEdit *>("verifyPasswordTextField")->setText(kPassword);
         typeAndClick(setPasswordWindow(), "passwordTextField", kPassword, "okButton");
-        QFile::remove(VaultDatabase::pathForDatabase());
         QCOMPARE(world->alerts.shown().size(), 1);
-        QCOMPARE(world->alerts.shown()[0].message, QString("Error Creating Database"));
-        QVERIFY(world->alerts.shown()[0].informativeText.startsWith("Tessaloom cannot create its database."));
+        QCOMPARE(world->alerts.shown()[0].message, message);
+        QVERIFY2(world->alerts.shown()[0].informativeText.startsWith(textStart),
+                 qPrintable(world->alerts.shown()[0].informativeText));
         QCOMPARE(world->exits, 1);
         QVERIFY(!vaultOpen());
         QCOMPARE(visibleWindows(), QStringList());
+        QVERIFY(QFileInfo(path).isSymLink() == blockerIsLink && QFileInfo(path).isFile() == !blockerIsLink);
+        QFile::remove(path);
     }
 
     void aStoredLockOutOpensTheCountdown()

@@ -1,4 +1,5 @@
 #include "app/TLSingleInstance.h"
+#include "platform/core/Paths.h"
 
 #include "support/QtTestMain.h"
 
@@ -51,6 +52,53 @@ private slots:
         TLSingleInstance launch(folder());
         QCOMPARE(launch.claim(), TLSingleInstance::Claim::Blocked);
         QVERIFY(!launch.holdsLock());
+    }
+
+    void aFileInTheWayOfTheFolderIsReported()
+    {
+        QDir(folder()).removeRecursively();
+        QFile blocker(folder());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        TLSingleInstance launch(folder());
+        QCOMPARE(launch.claim(), TLSingleInstance::Claim::NoFolder);
+        QCOMPARE(launch.folderResult(), Paths::FolderResult::NotAFolder);
+        QVERIFY(!launch.holdsLock());
+        QVERIFY(QFileInfo(folder()).isFile());
+        QVERIFY(QFile::remove(folder()));
+    }
+
+    void aFolderMadeForARunThatStoredNothingGoesWithIt_data()
+    {
+        QTest::addColumn<bool>("existedBefore");
+        QTest::addColumn<bool>("somethingStored");
+        QTest::addColumn<bool>("folderStays");
+        QTest::newRow("made and left empty") << false << false << false;
+        QTest::newRow("made and a vault stored") << false << true << true;
+        QTest::newRow("there before, empty") << true << false << true;
+    }
+    void aFolderMadeForARunThatStoredNothingGoesWithIt()
+    {
+        QFETCH(bool, existedBefore);
+        QFETCH(bool, somethingStored);
+        QFETCH(bool, folderStays);
+        QDir(folder()).removeRecursively();
+        if (existedBefore)
+            QVERIFY(QDir().mkpath(folder()));
+        {
+            TLSingleInstance first(folder());
+            QCOMPARE(first.claim(), TLSingleInstance::Claim::First);
+            const QString lock = TLSingleInstance::lockFilePathForFolder(folder());
+            QCOMPARE(QFileInfo(lock).permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+                     QFile::Permissions());
+            if (somethingStored) {
+                QFile vault(folder() + "/Tessaloom.vaultdb");
+                QVERIFY(vault.open(QIODevice::WriteOnly));
+            }
+        }
+        QCOMPARE(QFileInfo(folder()).isDir(), folderStays);
+        QVERIFY(!QFileInfo::exists(TLSingleInstance::lockFilePathForFolder(folder())));
+        QDir(folder()).removeRecursively();
     }
 
     void otherMessagesAreIgnored()

@@ -80,7 +80,7 @@ public:
 
     TestVault()
     {
-        EXPECT_TRUE(VaultDatabase::createDirectoryForDatabaseIfNotExist());
+        EXPECT_EQ(VaultDatabase::createDirectoryForDatabaseIfNotExist(), Paths::FolderResult::Ready);
         path = VaultDatabase::pathForDatabaseFile();
         boxes = VaultDatabase::pathForSafeDepositBoxes();
         scratch = home.path() + "/scratch";

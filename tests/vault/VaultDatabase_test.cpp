@@ -56,7 +56,7 @@ TEST(VaultDatabaseLocation, PathsFollowTheDataHome)
     EXPECT_FALSE(VaultDatabase::databaseFileExists());
     EXPECT_FALSE(VaultDatabase::databaseFileExistsV1());
 
-    ASSERT_TRUE(VaultDatabase::createDirectoryForDatabaseIfNotExist());
+    ASSERT_EQ(VaultDatabase::createDirectoryForDatabaseIfNotExist(), Paths::FolderResult::Ready);
     EXPECT_EQ(modeOf(folder), 0700u);
     EXPECT_EQ(modeOf(folder + "/SafeDepositBoxes"), 0700u);
     QDir().mkpath(home.path() + "/Documents/Tessaloom");
@@ -65,6 +65,39 @@ TEST(VaultDatabaseLocation, PathsFollowTheDataHome)
     v1.close();
     EXPECT_TRUE(VaultDatabase::databaseFileExistsV1());
     EXPECT_FALSE(VaultDatabase::databaseFileExists());
+}
+
+TEST(VaultDatabaseLocation, FolderCreationSaysWhatIsInTheWay)
+{
+    struct Case {
+        const char *what;
+        const char *plainFile; // made below the data home before the call, or nullptr
+        Paths::FolderResult result;
+        const char *failed; // the folder reported, below the data home
+    };
+    const Case cases[] = {
+        {"nothing there yet", nullptr, Paths::FolderResult::Ready, ""},
+        {"a file in the way of the vault folder", "Tessaloom", Paths::FolderResult::NotAFolder, "/Tessaloom"},
+        {"a file in the way of the box folder", "Tessaloom/SafeDepositBoxes", Paths::FolderResult::NotAFolder,
+         "/Tessaloom/SafeDepositBoxes"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempHome home;
+        if (c.plainFile) {
+            const QString path = home.dataHome() + "/" + c.plainFile;
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        QString failed;
+        EXPECT_EQ(VaultDatabase::createDirectoryForDatabaseIfNotExist(&failed), c.result);
+        EXPECT_EQ(failed, *c.failed ? home.dataHome() + c.failed : QString());
+        const bool ready = c.result == Paths::FolderResult::Ready;
+        EXPECT_EQ(QFileInfo(VaultDatabase::pathForSafeDepositBoxes()).isDir(), ready);
+        // Asked again, the answer is the same: nothing was moved out of the way.
+        EXPECT_EQ(VaultDatabase::createDirectoryForDatabaseIfNotExist(), c.result);
+    }
 }
 
 TEST(VaultDatabaseLocation, SharedInstanceStartsClosed)
@@ -229,7 +262,7 @@ TEST_F(VaultDatabaseTest, JournalIsPrivate)
 TEST(VaultDatabaseOpen, ForeignFilesAreNotVaults)
 {
     TempHome home;
-    ASSERT_TRUE(VaultDatabase::createDirectoryForDatabaseIfNotExist());
+    ASSERT_EQ(VaultDatabase::createDirectoryForDatabaseIfNotExist(), Paths::FolderResult::Ready);
     const QString foreign = home.path() + "/notes.sqlite";
     makeForeignDatabase(foreign);
     const QString text = home.path() + "/text.vaultdb";
@@ -252,7 +285,7 @@ TEST(VaultDatabaseOpen, ForeignFilesAreNotVaults)
 TEST(VaultDatabaseOpen, OpeningWithoutCreateNeverCreates)
 {
     TempHome home;
-    ASSERT_TRUE(VaultDatabase::createDirectoryForDatabaseIfNotExist());
+    ASSERT_EQ(VaultDatabase::createDirectoryForDatabaseIfNotExist(), Paths::FolderResult::Ready);
     const QString path = VaultDatabase::pathForDatabaseFile();
     VaultDatabase database;
     EXPECT_EQ(database.openDatabase(path, "pw"), SQLITE_CANTOPEN);
@@ -274,7 +307,7 @@ TEST(VaultDatabaseOpen, OpeningWithoutCreateNeverCreates)
 TEST(VaultDatabaseOpen, FailedCreationLeavesNoFile)
 {
     TempHome home;
-    ASSERT_TRUE(VaultDatabase::createDirectoryForDatabaseIfNotExist());
+    ASSERT_EQ(VaultDatabase::createDirectoryForDatabaseIfNotExist(), Paths::FolderResult::Ready);
     const QString path = VaultDatabase::pathForDatabaseFile();
     VaultDatabase database;
 

@@ -20,7 +20,7 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(VaultDatabase::createDirectoryForDatabaseIfNotExist());
+        ASSERT_EQ(VaultDatabase::createDirectoryForDatabaseIfNotExist(), Paths::FolderResult::Ready);
         path = VaultDatabase::pathForDatabaseFile();
         ASSERT_EQ(database.openDatabase(path, QString::fromUtf8(kPassword),
                                         VaultDatabase::OpenMode::CreateIfMissing),

@@ -125,7 +125,7 @@ bool BrowserAutomation::Worker::ensureBrowser()
     if (m_pipe && m_pipe->isOpen())
         return true;
     const QString program = browserProgram();
-    if (program.isEmpty() || !Paths::makePrivateFolder(profileFolder()))
+    if (program.isEmpty() || Paths::makePrivateFolder(profileFolder()) != Paths::FolderResult::Ready)
         return false;
     auto *pipe = new DevToolsPipe(this);
     if (!pipe->start(program, launchArguments())) {

@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <sys/stat.h>
+
 namespace Paths {
 
 QString applicationDataFolder()
@@ -20,12 +23,34 @@ QString firstVersionFolder()
     return documents + QStringLiteral("/Tessaloom");
 }
 
-bool makePrivateFolder(const QString &path)
+namespace {
+
+// Whether `path` or a folder on the way to it exists as something other than a folder
+// (links followed, as the creation would).
+bool somethingInTheWay(const QString &path)
 {
-    if (path.isEmpty() || !QDir().mkpath(path))
-        return false;
-    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                           | QFileDevice::ExeOwner);
+    for (QString at = QDir::cleanPath(QDir(path).absolutePath());; at = QFileInfo(at).path()) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(at).constData(), &st) == 0)
+            return !S_ISDIR(st.st_mode);
+        if (errno == ENOTDIR)
+            return true;
+        if (at == QLatin1String("/") || at.isEmpty())
+            return false;
+    }
+}
+
+} // namespace
+
+FolderResult makePrivateFolder(const QString &path)
+{
+    if (path.isEmpty())
+        return FolderResult::CannotCreate;
+    if (!QDir().mkpath(path))
+        return somethingInTheWay(path) ? FolderResult::NotAFolder : FolderResult::CannotCreate;
+    if (!QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        return FolderResult::CannotCreate;
+    return FolderResult::Ready;
 }
 
 } // namespace Paths
