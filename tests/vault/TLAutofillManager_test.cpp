@@ -361,7 +361,9 @@ private:
         } else if (request.path == "/slow-image") {
             response.body = page(kLoginForm + R"(<img src="/never" alt="">)");
         } else if (request.path == "/never") {
-            m_released.wait();
+            // A copy of its own: the site may go while this request still waits.
+            const std::shared_future<void> released = m_released;
+            released.wait();
             response.status = 404;
         } else if (request.path == "/late") {
             // A page that builds its form with a script, after the document is ready.
