@@ -146,7 +146,7 @@ TEST_F(BoxFilesTest, DeletingABoxItemTakesItsContainerWithIt)
 
 TEST_F(BoxFilesTest, StaleTemporariesOfContainersAreRemovedAndNothingElse)
 {
-    ASSERT_TRUE(VaultDatabase::createDirectoryForDatabaseIfNotExist());
+    ASSERT_EQ(VaultDatabase::createDirectoryForDatabaseIfNotExist(), Paths::FolderResult::Ready);
     const std::vector<std::pair<const char *, bool>> files = {
         {"00000001.safedepositbox", false},        {"00000001.safedepositbox.tmp", true},
         {"00000001.safedepositbox.tmp2", true},    {"00000002.safedepositbox.tmp.Ab12Cd", true},
