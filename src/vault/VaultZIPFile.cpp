@@ -157,9 +157,15 @@ bool looksIncompressible(const std::string &path, uint64_t size, bool noFollow)
     return entropy >= kStoreEntropyBits;
 }
 
+// Has the entry stored, or deflated at kDeflateLevel. libzip keeps a method (and its level)
+// only when it differs from the one the entry had in the opened archive: an entry deflated
+// there is asked for the default method, which deflates at the level given.
 void setCompression(zip_t *archive, uint64_t index, bool store)
 {
-    zip_set_file_compression(archive, index, store ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+    zip_stat_t original;
+    const bool wasDeflated = zip_stat_index(archive, index, ZIP_FL_UNCHANGED, &original) == 0
+                             && (original.valid & ZIP_STAT_COMP_METHOD) && original.comp_method == ZIP_CM_DEFLATE;
+    zip_set_file_compression(archive, index, store ? ZIP_CM_STORE : wasDeflated ? ZIP_CM_DEFAULT : ZIP_CM_DEFLATE,
                              store ? 0 : kDeflateLevel);
 }
 

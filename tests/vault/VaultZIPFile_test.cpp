@@ -987,6 +987,7 @@ TEST_F(ZipTest, EntriesOfAnArchiveOnDiskAreReplacedByDataCompressedAlike)
                                                                           {"photo.jpg", bytesOf(30000, 4)}}));
         const auto methods = centralDirectoryOf(archive);
         EXPECT_EQ(methods.at("notes.txt").first, ZIP_CM_DEFLATE);
+        EXPECT_EQ((methods.at("notes.txt").second >> 1) & 3, 0) << "at the normal level, as a new entry";
         EXPECT_EQ(methods.at("photo.jpg").first, ZIP_CM_STORE);
     }
 }
