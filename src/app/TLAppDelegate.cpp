@@ -101,8 +101,10 @@ bool TLAppDelegate::moveFirstVersionDatabaseIfNeeded()
 void TLAppDelegate::startApplication()
 {
     // A master-password change cut off by a crash or a kill is finished first, before
-    // anything looks at the vault file.
+    // anything looks at the vault file; then what a killed box write left goes (a stale
+    // ".tmp" would block every later change).
     VaultDatabase::recoverInterruptedPasswordChange();
+    VaultDatabase::removeStaleSafeDepositBoxTemporaries();
     moveFirstVersionDatabaseIfNeeded();
     TLAppController &app = TLAppController::getInstance();
     if (VaultDatabase::databaseFileExists()) {

@@ -88,8 +88,9 @@ public:
     QString createNewSafeDepositBoxFile();
     // Removes what an interrupted box operation left in `boxFolder`: the regular files named
     // after a container with ".tmp" or ".tmp2" appended, and the archive library's own
-    // temporaries beside them ("<container>.tmp.XXXXXX"). Only while no box operation or
-    // master-password change runs (at unlock). Answers how many were removed.
+    // temporaries beside them ("<container>.tmp.XXXXXX", "<container>.XXXXXX"). Only while no
+    // box operation or master-password change runs (at start-up and at unlock). Answers how
+    // many were removed.
     static int removeStaleSafeDepositBoxTemporaries(const QString &boxFolder);
     static int removeStaleSafeDepositBoxTemporaries()
     {

@@ -27,7 +27,22 @@ void removeFile(const QString &path)
     ::unlink(QFile::encodeName(path).constData());
 }
 
-// Whether `name` is a container name followed by ".tmp", ".tmp2" or ".tmp." and more.
+// Whether `rest` is the ".XXXXXX" that the archive library's writer gives the temporary file
+// beside an archive it writes.
+bool isArchiveWriterSuffix(QStringView rest)
+{
+    if (rest.size() != 7 || rest[0] != QLatin1Char('.'))
+        return false;
+    for (const QChar c : rest.mid(1)) {
+        if (!(c.isDigit() || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+              || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))))
+            return false;
+    }
+    return true;
+}
+
+// Whether `name` is a container name followed by ".tmp", ".tmp2" or ".tmp." and more, or by
+// the archive writer's suffix (a new container's plain archive being written).
 bool isContainerTemporaryName(const QString &name)
 {
     const qsizetype at = name.indexOf(kContainerSuffix);
@@ -38,7 +53,7 @@ bool isContainerTemporaryName(const QString &name)
         return false;
     const QStringView rest = QStringView(name).mid(end);
     return rest == QLatin1String(".tmp") || rest == QLatin1String(".tmp2")
-           || (rest.startsWith(QLatin1String(".tmp.")) && rest.size() > 5);
+           || (rest.startsWith(QLatin1String(".tmp.")) && rest.size() > 5) || isArchiveWriterSuffix(rest);
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 #include "app/TLPreferencesSheetController.h"
 #include "app/TLVaultLockoutWindowController.h"
 #include "app/UpdateChecker.h"
+#include "vault/BHSecureString.h"
+#include "vault/VaultRecord.h"
+#include "vault/VaultRecordType.h"
 
 #include "support/QtTestMain.h"
 
@@ -294,6 +297,41 @@ private slots:
         QCOMPARE(visibleWindows(), QStringList{"EnterPassword"});
         unlockWith(kPassword);
         QVERIFY(vaultOpen());
+    }
+
+    void theLeftoversOfAKilledBoxWriteGoAtStartUp()
+    {
+        // A vault with one box, and what a kill while its archive was written leaves beside
+        // it: the plain archive, the archive library's own temporaries, a half new container.
+        QString container;
+        {
+            QVERIFY(AppTestWorld::makeVault(kPassword));
+            VaultDatabase database;
+            QCOMPARE(database.openDatabase(VaultDatabase::pathForDatabaseFile(), kPassword), 0);
+            const QString name = database.createNewSafeDepositBoxFile();
+            QVERIFY(!name.isEmpty());
+            auto record = VaultRecord::initNewRecordWithDatabase(&database, VaultRecordTypeSafeDepositBox);
+            record->setSafeDepositBoxFilename(name);
+            QVERIFY(record->flush());
+            container = VaultDatabase::fullPathToSafeDepositBoxFile(name);
+        }
+        const QStringList leftovers = {".tmp", ".tmp.Qz81aB", ".tmp2", ".Xc4Rt9"};
+        for (const QString &suffix : leftovers) {
+            QFile file(container + suffix);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("PK\x03\x04 plain");
+        }
+        start();
+        QCOMPARE(visibleWindows(), QStringList{"EnterPassword"});
+        for (const QString &suffix : leftovers)
+            QVERIFY2(!QFileInfo::exists(container + suffix), qPrintable(suffix));
+        QVERIFY(QFileInfo::exists(container));
+        // Nothing stands in the way of a password change any more.
+        bool completed = false;
+        QCOMPARE(VaultDatabase::changeDatabaseFile(VaultDatabase::pathForDatabaseFile(), BHSecureString(kPassword),
+                                                   BHSecureString(QStringLiteral("next")), {}, &completed),
+                 0);
+        QVERIFY(completed);
     }
 
     void theFirstVersionFileIsMovedIntoPlace_data()

@@ -153,6 +153,8 @@ TEST_F(BoxFilesTest, StaleTemporariesOfContainersAreRemovedAndNothingElse)
         {"00000002.safedepositbox.tmp.", false},   {"00000001.safedepositbox.bak", false},
         {"00000001.safedepositbox.tmp3", false},   {"notes.tmp", false},
         {"1.safedepositbox.tmp", false},           {"x00000001.safedepositbox.tmp", false},
+        {"00000004.safedepositbox.Zx81Qa", true},  {"00000004.safedepositbox.Zx81Q", false},
+        {"00000004.safedepositbox.Zx-81Q", false}, {"00000004.safedepositbox.Zx81Qab", false},
     };
     for (const auto &[name, stale] : files)
         writeFile(box(name), "plain");
@@ -163,7 +165,7 @@ TEST_F(BoxFilesTest, StaleTemporariesOfContainersAreRemovedAndNothingElse)
             kept << name;
     kept << "00000003.safedepositbox.tmp"; // a folder is never removed
     kept.sort();
-    EXPECT_EQ(VaultDatabase::removeStaleSafeDepositBoxTemporaries(), 3);
+    EXPECT_EQ(VaultDatabase::removeStaleSafeDepositBoxTemporaries(), 4);
     QStringList left = boxFolderEntries();
     left.sort();
     EXPECT_EQ(left, kept);
