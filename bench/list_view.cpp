@@ -48,7 +48,7 @@ QString home()
         qputenv("HOME", dir.path().toUtf8());
         qputenv("XDG_DATA_HOME", (dir.path() + "/data").toUtf8());
         qputenv("XDG_CONFIG_HOME", (dir.path() + "/config").toUtf8());
-        return VaultDatabase::createDirectoryForDatabaseIfNotExist();
+        return VaultDatabase::createDirectoryForDatabaseIfNotExist() == Paths::FolderResult::Ready;
     }();
     (void)set;
     return dir.path();
