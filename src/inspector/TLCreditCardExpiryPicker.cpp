@@ -1,0 +1,165 @@
+#include "inspector/TLCreditCardExpiryPicker.h"
+
+#include "platform/gui/Image.h"
+#include "vault/VaultDatabase.h"
+#include "widgets/HUDSliceDrawing.h"
+
+#include <QDate>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+const QString kLeft = QStringLiteral("ccExpiryPickerLeft.png");
+const QString kMid = QStringLiteral("ccExpiryPickerMid.png");
+const QString kRight = QStringLiteral("ccExpiryPickerRight.png");
+const QString kJoin = QStringLiteral("ccExpiryPickerJoin.png");
+} // namespace
+
+TLCreditCardExpiryPicker::TLCreditCardExpiryPicker(QWidget *parent)
+    : QWidget(parent), _defaultMinYear(unsigned(QDate::currentDate().year())), _minYear(_defaultMinYear)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void TLCreditCardExpiryPicker::setMonth(unsigned month)
+{
+    if (month > 12 || month == _month)
+        return;
+    _month = month;
+    update();
+}
+
+void TLCreditCardExpiryPicker::setYear(unsigned year)
+{
+    if (year == _year)
+        return;
+    _year = year;
+    setMinYear(year != 0 && year < _minYear ? year : _defaultMinYear);
+    update();
+}
+
+QStringList TLCreditCardExpiryPicker::monthTitles() const
+{
+    QStringList titles{QString()};
+    for (unsigned m = 1; m <= 12; ++m)
+        titles << VaultDatabase::localizedNameOfCreditCardExpiryMonth(m);
+    return titles;
+}
+
+QStringList TLCreditCardExpiryPicker::yearTitles() const
+{
+    unsigned first = _minYear;
+    unsigned count = _numAdvanceYears;
+    if (_year != 0 && _year < _minYear) {
+        first = _year;
+        count += _minYear - _year;
+    }
+    QStringList titles{QString()};
+    for (unsigned i = 0; i < count; ++i)
+        titles << QString::number(first + i);
+    // A stored year past the run stays choosable.
+    if (_year != 0 && _year >= first + count)
+        titles << QString::number(_year);
+    return titles;
+}
+
+void TLCreditCardExpiryPicker::resizeEvent(QResizeEvent *) { layOutBoxes(); }
+
+void TLCreditCardExpiryPicker::layOutBoxes()
+{
+    const QRectF b = rect();
+    const qreal monthWidth = std::floor(0.58 * b.width());
+    _monthRect = QRectF(b.x(), b.y(), monthWidth, b.height());
+    _yearRect = QRectF(_monthRect.right() + 2, b.y(), std::floor(b.width() - (monthWidth + 2)), b.height());
+}
+
+void TLCreditCardExpiryPicker::paintEvent(QPaintEvent *)
+{
+    layOutBoxes();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const Canvas canvas(painter, *this, true);
+    const Image right = Image::named(kRight);
+    const qreal rightWidth = right.size().width();
+    const auto drawBox = [&](const QRectF &box, const QString &title) {
+        if (title.isEmpty())
+            return;
+        HUDSliceDrawing::drawThreeSlice(canvas, box, kLeft, kMid, kRight, 1.0f);
+        painter.setFont([] {
+            QFont f = HUDSliceDrawing::titleFont();
+            f.setPixelSize(13);
+            return f;
+        }());
+        painter.setPen(Qt::white);
+        const QRectF textRect(box.x() + 9, box.y(), box.width() - (9 + rightWidth), box.height());
+        const QString shown = painter.fontMetrics().elidedText(title, Qt::ElideRight, int(textRect.width()));
+        painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, shown);
+    };
+    drawBox(_monthRect, _month ? VaultDatabase::localizedNameOfCreditCardExpiryMonth(_month) : QString());
+    drawBox(_yearRect, _year ? QString::number(_year) : QString());
+    Image join = Image::named(kJoin);
+    join.setFlipped(true);
+    join.drawAtPoint(canvas, QPointF(_monthRect.right() - 10, _monthRect.y()), 2);
+}
+
+void TLCreditCardExpiryPicker::mousePressEvent(QMouseEvent *event)
+{
+    layOutBoxes();
+    const QPointF at = event->position();
+    if (_monthRect.contains(at))
+        popUpMonthList();
+    else if (_yearRect.contains(at))
+        popUpYearList();
+}
+
+void TLCreditCardExpiryPicker::popUpMonthList()
+{
+    layOutBoxes();
+    const int chosen = popUpList(monthTitles(), int(_month), _monthRect);
+    if (chosen < 0 || unsigned(chosen) == _month)
+        return;
+    _month = unsigned(chosen);
+    didChange();
+}
+
+void TLCreditCardExpiryPicker::popUpYearList()
+{
+    layOutBoxes();
+    const QStringList titles = yearTitles();
+    const int selected = _year ? std::max(0, int(titles.indexOf(QString::number(_year)))) : 0;
+    const int chosen = popUpList(titles, selected, _yearRect);
+    if (chosen < 0)
+        return;
+    const unsigned year = titles.at(chosen).toUInt(); // 0 for the empty item
+    if (year == _year)
+        return;
+    _year = year;
+    didChange();
+}
+
+int TLCreditCardExpiryPicker::popUpList(const QStringList &titles, int selected, const QRectF &box)
+{
+    QMenu menu(this);
+    QList<QAction *> actions;
+    for (const QString &title : titles) {
+        QAction *action = menu.addAction(title.isEmpty() ? QStringLiteral(" ") : title);
+        action->setCheckable(true);
+        action->setChecked(actions.size() == selected);
+        actions << action;
+    }
+    QAction *current = selected >= 0 && selected < actions.size() ? actions.at(selected) : nullptr;
+    menu.setMinimumWidth(int(box.width()));
+    QAction *chosen = menu.exec(mapToGlobal(box.topLeft().toPoint()), current);
+    return chosen ? int(actions.indexOf(chosen)) : -1;
+}
+
+void TLCreditCardExpiryPicker::didChange()
+{
+    update();
+    if (_delegate)
+        _delegate->creditCardExpiryPickerDidChange(this);
+}

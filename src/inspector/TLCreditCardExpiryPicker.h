@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QRectF>
+#include <QWidget>
+
+class TLCreditCardExpiryPicker;
+
+class TLCreditCardExpiryPickerDelegate
+{
+public:
+    virtual ~TLCreditCardExpiryPickerDelegate() = default;
+    // The user changed the month or the year.
+    virtual void creditCardExpiryPickerDidChange(TLCreditCardExpiryPicker *picker) = 0;
+};
+
+// The card's expiry: a month box and a year box drawn from slices, each opening a list to
+// choose from. Month 1..12 and the year as a plain number; 0 means none for both. The year
+// list offers a run of years from the first year (this year, or an older stored year), and a
+// stored year past the run as well.
+class TLCreditCardExpiryPicker : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int controlHeight() { return 23; }
+
+    explicit TLCreditCardExpiryPicker(QWidget *parent = nullptr);
+
+    unsigned month() const { return _month; }
+    // Ignores values above 12.
+    void setMonth(unsigned month);
+    unsigned year() const { return _year; }
+    // A year older than the first year offered becomes the first; any other resets the first
+    // year to this year.
+    void setYear(unsigned year);
+    unsigned minYear() const { return _minYear; }
+    void setMinYear(unsigned year) { _minYear = year; }
+    unsigned numberOfAdvanceYearsInPicker() const { return _numAdvanceYears; }
+    void setNumberOfAdvanceYearsInPicker(unsigned count) { _numAdvanceYears = count; }
+    unsigned defaultMinYear() const { return _defaultMinYear; }
+
+    void setDelegate(TLCreditCardExpiryPickerDelegate *delegate) { _delegate = delegate; }
+
+    // The titles the lists offer, the empty item first.
+    QStringList monthTitles() const;
+    QStringList yearTitles() const;
+
+    QRectF monthRect() const { return _monthRect; }
+    QRectF yearRect() const { return _yearRect; }
+
+    // Opens the month or year list over its box, as a click does.
+    void popUpMonthList();
+    void popUpYearList();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void layOutBoxes();
+    // Pops up `titles` over `box` with item `selected` current; the chosen index or -1.
+    int popUpList(const QStringList &titles, int selected, const QRectF &box);
+    void didChange();
+
+    TLCreditCardExpiryPickerDelegate *_delegate = nullptr;
+    unsigned _month = 0;
+    unsigned _defaultMinYear;
+    unsigned _minYear;
+    unsigned _numAdvanceYears = 10;
+    unsigned _year = 0;
+    QRectF _monthRect;
+    QRectF _yearRect;
+};
