@@ -196,6 +196,13 @@ void TLAppController::appWasReopened()
     }
 }
 
+void TLAppController::appWillTerminate()
+{
+    if (_editRecordController)
+        _editRecordController->saveRecord();
+    VaultDatabase::getInstance()->closeDatabase();
+}
+
 QuitCoordinator::TerminateReply TLAppController::appShouldTerminate()
 {
     TLAppTerminationController &termination = TLAppTerminationController::defaultController();

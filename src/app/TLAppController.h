@@ -84,6 +84,8 @@ public:
     void lockVault();
     // The program was reopened (a second launch) with no visible window.
     void appWasReopened();
+    // The one shutdown sequence: the inspector writes its item back, then the vault closes.
+    void appWillTerminate();
     // The answer to a quit request: now, or later while background work runs.
     QuitCoordinator::TerminateReply appShouldTerminate();
 

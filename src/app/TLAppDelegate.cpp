@@ -70,6 +70,8 @@ void TLAppDelegate::awakeFromNib()
         if (window && quit && !window->actions().contains(quit))
             window->addAction(quit);
     });
+    connect(&QuitCoordinator::instance(), &QuitCoordinator::willTerminate, &app,
+            [&app] { app.appWillTerminate(); });
     connect(&app, &TLAppController::didEnterModalMode, this, &TLAppDelegate::validateMenuItems);
     connect(&app, &TLAppController::didLeaveModalMode, this, &TLAppDelegate::validateMenuItems);
     connect(&app, &TLAppController::lockStateChanged, this, &TLAppDelegate::validateMenuItems);

@@ -1,42 +1,115 @@
 #include "inspector/TLEditRecordController.h"
 
+#include "app/TLAppPrefs.h"
+#include "app/TLBundle.h"
+#include "app/TLControllerWindow.h"
 #include "app/TLEditRecordDelegate.h"
+#include "inspector/TLEditRecordColors.h"
+#include "inspector/TLEditRecordFormTable.h"
+#include "inspector/TLWindowFader.h"
+#include "platform/core/L10n.h"
+#include "platform/gui/Alert.h"
+#include "vault/VaultCategoryList.h"
+#include "vault/VaultDatabase.h"
+#include "vault/VaultRecord.h"
 
-#include <QWidget>
+#include "ui_EditRecord.h"
 
-TLEditRecordController::TLEditRecordController() : _window(new QWidget(nullptr, Qt::Tool))
+#include <QComboBox>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+const QString kNibName = QStringLiteral("EditRecord");
+
+template <typename T>
+T *find(QWidget *window, const char *name)
 {
+    T *found = window ? window->findChild<T *>(QString::fromLatin1(name)) : nullptr;
+    if (!found)
+        throw std::runtime_error(TLBundle::loadErrorReason(kNibName).toStdString());
+    return found;
+}
+} // namespace
+
+TLEditRecordController::TLEditRecordController()
+{
+    TLBundle::ensureUiNib<Ui::EditRecord, TLControllerWindow>(kNibName);
+    std::unique_ptr<QWidget> top = TLBundle::loadWithTopLevelObjectsNibNamed(kNibName, this);
+    auto *window = qobject_cast<TLControllerWindow *>(top.get());
+    _mainView = find<QWidget>(window, "mainView");
+    _bottomToolbarView = find<QWidget>(window, "bottomToolbarView");
+    _trashButton = find<QPushButton>(window, "trashButton");
+    _printButton = find<QPushButton>(window, "printButton");
+    _categoryLabelTextField = find<QLabel>(window, "categoryLabelTextField");
+    _categoryPopupButton = find<QComboBox>(window, "categoryPopupButton");
+    top.release();
+    _window.reset(window);
+    // A window of its own at the normal level, not a dialog of the main window.
+    _window->setWindowFlags(Qt::Window);
     _window->setObjectName(QStringLiteral("ItemInspector"));
-    _window->setWindowTitle(QStringLiteral("Item Inspector"));
-    _window->resize(320, 420);
+    _windowTitleTemplateString = _window->windowTitle();
+    auto *formArea = new QVBoxLayout(_mainView);
+    formArea->setContentsMargins(0, 0, 0, 0);
+    _window->setWindowOpacity(0.0);
+    // The close box hides the window and remembers that the user closed it.
+    _window->shouldClose = [this] {
+        TLAppPrefs::defaultPrefs().setItemInspectorShown(false);
+        hideHUDWindow();
+        return false;
+    };
+    _window->installEventFilter(this);
+    _fader = new TLWindowFader(_window.get(), this);
+    connect(_trashButton, &QPushButton::clicked, this, [this] { deleteRecord(); });
+    connect(_printButton, &QPushButton::clicked, this, [this] { printRecord(); });
+    connect(_categoryPopupButton, &QComboBox::activated, this, [this] { selectCategory(); });
+
+    initFormWithRecordType(-1);
+    enableEditorControls(false);
+    _initialized = true;
 }
 
-TLEditRecordController::~TLEditRecordController() { delete _window.data(); }
+TLEditRecordController::~TLEditRecordController() = default;
 
-QWidget *TLEditRecordController::window() const { return _window.data(); }
+QWidget *TLEditRecordController::window() const { return _window.get(); }
 
-bool TLEditRecordController::isWindowVisible() const { return _window && _window->isVisible(); }
+// --- Showing and hiding ---
+
+bool TLEditRecordController::isWindowVisible() const
+{
+    return _window->isVisible() && !_fader->isOrderOutPending();
+}
 
 void TLEditRecordController::showHUDWindow()
 {
-    if (!_window || _window->isVisible())
-        return;
-    _window->show();
-    reportVisibility(true);
+    const bool wasVisible = isWindowVisible();
+    _fader->fadeIn();
+    if (!wasVisible)
+        reportVisibility(true);
 }
 
 void TLEditRecordController::hideHUDWindow()
 {
-    if (!_window || !_window->isVisible())
+    if (!isWindowVisible())
         return;
-    _window->hide();
+    if (_formController)
+        _formController->windowWillHide();
+    _fader->fadeOut();
     reportVisibility(false);
 }
 
 void TLEditRecordController::bringFocusToWindow()
 {
-    if (!_window || !_window->isVisible())
+    if (!isWindowVisible())
         return;
+    if (QWidget *first = _formController ? _formController->firstResponder() : nullptr)
+        first->setFocus(Qt::OtherFocusReason);
     _window->raise();
     _window->activateWindow();
 }
@@ -45,4 +118,326 @@ void TLEditRecordController::reportVisibility(bool visible)
 {
     if (_delegate)
         _delegate->editRecordWindowVisibilityDidChange(visible);
+}
+
+// --- Showing an item ---
+
+void TLEditRecordController::loadRecordWithDatabase(VaultDatabase *database, qint64 rowID)
+{
+    if (!database)
+        return;
+    if (rowID == 0) {
+        loadNoRecord();
+        return;
+    }
+    if (!saveBeforeLeaving())
+        return;
+    std::int32_t type = -1;
+    qint64 category = 0;
+    try {
+        VaultRecord record(database, rowID);
+        type = record.recordType();
+        category = record.categoryRowID();
+    } catch (const std::exception &) {
+        // An item that cannot be read is not shown.
+        loadNoRecord();
+        return;
+    }
+    _db = database;
+    _recordRowID = rowID;
+    _recordIsDataDirty = false;
+    _saveFailureReported = false;
+    if (type != _recordType)
+        initFormWithRecordType(type);
+    initCategoryPopupList();
+    selectCategoryForRowID(0);
+    selectCategoryForRowID(category);
+    enableEditorControls(true);
+    try {
+        _formController->loadRecordData({_db, _recordRowID});
+    } catch (const std::exception &) {
+        loadNoRecord();
+    }
+}
+
+void TLEditRecordController::loadNoRecord()
+{
+    if (_recordType == -1 && _recordRowID == 0)
+        return;
+    if (!saveBeforeLeaving())
+        return;
+    clearCategoryPopupList();
+    if (_recordType != -1)
+        initFormWithRecordType(-1);
+    enableEditorControls(false);
+    _db = nullptr;
+    _recordRowID = 0;
+    _recordIsDataDirty = false;
+    _saveFailureReported = false;
+}
+
+bool TLEditRecordController::saveBeforeLeaving()
+{
+    const qint64 leaving = _recordRowID;
+    switch (writeRecord()) {
+    case SaveResult::Saved:
+        if (_delegate)
+            _delegate->editRecordItemSavedWithRowID(leaving, false);
+        return true;
+    case SaveResult::NotNeeded:
+        return true;
+    case SaveResult::Failed:
+        return false;
+    }
+    return false;
+}
+
+void TLEditRecordController::notifySafeDepositBoxContentsChanged()
+{
+    if (_formController)
+        _formController->safeDepositBoxContentsChanged();
+}
+
+// --- Saving ---
+
+bool TLEditRecordController::saveRecord() { return writeRecord() == SaveResult::Saved; }
+
+TLEditRecordController::SaveResult TLEditRecordController::writeRecord()
+{
+    if (!_db || !_db->isDatabaseOpen() || _recordRowID == 0 || !_formController)
+        return SaveResult::NotNeeded;
+    if (!_formController->isRecordDataDirty() && !_recordIsDataDirty)
+        return SaveResult::NotNeeded;
+    bool written = _formController->saveRecordData({_db, _recordRowID});
+    if (written) {
+        try {
+            VaultRecord record(_db, _recordRowID);
+            record.setCategoryRowID(rowIDOfSelectedCategory());
+            written = record.flush();
+        } catch (const std::exception &) {
+            written = false;
+        }
+    }
+    if (!written) {
+        reportSaveFailure();
+        return SaveResult::Failed;
+    }
+    _saveFailureReported = false;
+    return SaveResult::Saved;
+}
+
+void TLEditRecordController::reportSaveFailure()
+{
+    // Once until a save succeeds again: every keystroke in the title tries to save.
+    if (_saveFailureReported)
+        return;
+    _saveFailureReported = true;
+    AlertSpec alert;
+    alert.style = AlertSpec::Style::Warning;
+    alert.message = L10n::localized(QStringLiteral("The item could not be saved."));
+    alert.informativeText = L10n::localized(QStringLiteral(
+        "Your changes are kept in the inspector, and saving is tried again with your next change "
+        "or when you show another item."));
+    alert.buttons = {L10n::localized(QStringLiteral("OK"))};
+    if (isWindowVisible())
+        Alerts::beginSheet(alert, _window.get(), [](int) {});
+    else
+        Alerts::runModal(alert);
+}
+
+void TLEditRecordController::editingFormVisibleContentsDidChange(bool visible)
+{
+    if (!visible)
+        return;
+    if (saveRecord() && _delegate)
+        _delegate->editRecordItemSavedWithRowID(_recordRowID, true);
+}
+
+// --- The form ---
+
+void TLEditRecordController::initFormWithRecordType(std::int32_t recordType)
+{
+    QSize current;
+    if (_formController) {
+        current = _formController->sizeOfFormView();
+        _formController->detachFromSuperview();
+        _formController.reset();
+        _recordType = -1;
+    }
+    _formController = TLEditRecordFormTable::makeFormForRecordType(recordType);
+    _formController->setDelegate(this);
+
+    const QString name = TLEditRecordFormTable::hasFormForRecordType(recordType)
+                             ? VaultDatabase::localizedNameOfRecordType(recordType)
+                             : QString();
+    const QString suffix = name.isEmpty() ? QString() : L10n::format(QStringLiteral(" - %@"), name);
+    _window->setWindowTitle(L10n::format(_windowTitleTemplateString, suffix));
+
+    if (!current.isValid())
+        current = _formController->sizeOfFormView();
+    const QSize min = _formController->minSizeOfFormView();
+    // After start-up the window only grows for a form that needs more room.
+    if (!_initialized || min.width() > current.width() || min.height() > current.height())
+        setWindowFrameForFormSize(current.expandedTo(min));
+    _window->setMinimumSize(windowSizeForFormSize(min));
+    _formController->attachToSuperview(_mainView);
+    _recordType = recordType;
+}
+
+QSize TLEditRecordController::windowSizeForFormSize(const QSize &formSize) const
+{
+    return QSize(formSize.width(), formSize.height() + _bottomToolbarView->minimumHeight());
+}
+
+bool TLEditRecordController::isUnsetCentre(QPointF centre)
+{
+    return centre.x() >= 0 && centre.x() <= 0.0001 && centre.y() >= 0 && centre.y() <= 0.0001;
+}
+
+QPoint TLEditRecordController::unsetOrigin(const QRect &visibleFrame, const QSize &frameSize)
+{
+    const double x = visibleFrame.x() + visibleFrame.width() - 0.33 * visibleFrame.width();
+    const double y = visibleFrame.y() + 0.5 * (visibleFrame.height() - frameSize.height());
+    return QPoint(int(std::lround(x)), int(std::lround(y)));
+}
+
+void TLEditRecordController::setWindowFrameForFormSize(const QSize &formSize)
+{
+    _placing = true;
+    _window->resize(windowSizeForFormSize(formSize));
+    const QSize decoration = _window->frameGeometry().size() - _window->geometry().size();
+    const QSize frameSize = _window->size() + decoration;
+    const QPointF centre = TLAppPrefs::defaultPrefs().itemInspectorWindowFramePos();
+    const QRect frameAtCentre(QPoint(int(std::lround(centre.x() - 0.5 * frameSize.width())),
+                                     int(std::lround(centre.y() - 0.5 * frameSize.height()))),
+                              frameSize);
+    // A saved place on a screen that is no longer there counts as unset.
+    bool onScreen = false;
+    for (const QScreen *screen : QGuiApplication::screens())
+        onScreen = onScreen || screen->geometry().intersects(frameAtCentre);
+    if (isUnsetCentre(centre) || !onScreen) {
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        _window->move(unsetOrigin(screen ? screen->availableGeometry() : QRect(), frameSize));
+    } else {
+        _window->move(frameAtCentre.topLeft());
+    }
+    _placing = false;
+    storeWindowPosition();
+}
+
+void TLEditRecordController::storeWindowPosition()
+{
+    const QRect frame = _window->frameGeometry();
+    TLAppPrefs &prefs = TLAppPrefs::defaultPrefs();
+    prefs.setItemInspectorWindowFramePos(QPointF(frame.x() + 0.5 * frame.width(), frame.y() + 0.5 * frame.height()));
+    prefs.save();
+}
+
+bool TLEditRecordController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _window.get() && !_placing
+        && (event->type() == QEvent::Move || event->type() == QEvent::Resize) && _window->isVisible())
+        storeWindowPosition();
+    return QObject::eventFilter(watched, event);
+}
+
+// --- The toolbar ---
+
+void TLEditRecordController::enableEditorControls(bool enabled)
+{
+    for (QWidget *control : {static_cast<QWidget *>(_trashButton), static_cast<QWidget *>(_printButton),
+                             static_cast<QWidget *>(_categoryLabelTextField),
+                             static_cast<QWidget *>(_categoryPopupButton)})
+        control->setEnabled(enabled);
+}
+
+void TLEditRecordController::deleteRecord()
+{
+    if (_db && _recordRowID != 0 && _delegate)
+        _delegate->editRecordDeleteItemWithRowID(_recordRowID);
+}
+
+void TLEditRecordController::printRecord()
+{
+    if (_db && _recordRowID != 0 && _delegate)
+        _delegate->editRecordPrintItemWithRowID(_recordRowID);
+}
+
+void TLEditRecordController::selectCategory()
+{
+    _recordIsDataDirty = true;
+    if (saveRecord() && _delegate)
+        _delegate->editRecordItemCategoryDidChangeToRowID(rowIDOfSelectedCategory());
+}
+
+// --- The category pop-up ---
+
+void TLEditRecordController::clearCategoryPopupList()
+{
+    const QSignalBlocker quiet(_categoryPopupButton);
+    for (int i = _categoryPopupButton->count() - 1; i >= 0; --i)
+        _categoryPopupButton->removeItem(i);
+    _categoryList.reset();
+}
+
+void TLEditRecordController::initCategoryPopupList()
+{
+    clearCategoryPopupList();
+    VaultDatabase *database = _db ? _db : VaultDatabase::getInstance();
+    try {
+        _categoryList = database->createCategoryList(VaultCategoryListWithoutAll);
+    } catch (const std::exception &) {
+        _categoryList.reset();
+    }
+    if (!_categoryList)
+        return;
+    const QSignalBlocker quiet(_categoryPopupButton);
+    constexpr std::uint32_t kBuiltIn = VaultCategoryFlagUnfiled | VaultCategoryFlagPersonal | VaultCategoryFlagWork;
+    for (const VaultCategoryListItem &entry : _categoryList->items) {
+        const QIcon bullet = (entry.flags & kBuiltIn) ? QIcon() : TLEditRecordColors::bulletForCategoryColor(entry.color);
+        _categoryPopupButton->addItem(bullet, entry.name);
+    }
+}
+
+qint64 TLEditRecordController::rowIDOfSelectedCategory() const
+{
+    const int index = _categoryPopupButton->currentIndex();
+    if (!_categoryList || index < 0 || std::size_t(index) >= _categoryList->items.size())
+        return 0;
+    return _categoryList->items[std::size_t(index)].rowID;
+}
+
+int TLEditRecordController::indexOfUnfiledCategory() const
+{
+    if (!_categoryList)
+        return 0;
+    for (std::size_t i = 0; i < _categoryList->items.size(); ++i) {
+        if (_categoryList->items[i].flags & VaultCategoryFlagUnfiled)
+            return int(i);
+    }
+    return 0;
+}
+
+void TLEditRecordController::selectCategoryForRowID(qint64 rowID)
+{
+    int index = indexOfUnfiledCategory();
+    if (_categoryList) {
+        for (std::size_t i = 0; i < _categoryList->items.size(); ++i) {
+            if (_categoryList->items[i].rowID == rowID && !(_categoryList->items[i].flags & VaultCategoryFlagUnfiled)) {
+                index = int(i);
+                break;
+            }
+        }
+    }
+    const QSignalBlocker quiet(_categoryPopupButton);
+    _categoryPopupButton->setCurrentIndex(index < _categoryPopupButton->count() ? index : -1);
+}
+
+void TLEditRecordController::categoriesDidChange()
+{
+    if (_recordRowID == 0 || !_db)
+        return;
+    const qint64 selected = rowIDOfSelectedCategory();
+    initCategoryPopupList();
+    selectCategoryForRowID(selected);
 }

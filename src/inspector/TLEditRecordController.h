@@ -1,20 +1,39 @@
 #pragma once
 
 #include "app/TLEditRecordControllerInterface.h"
+#include "inspector/TLEditRecordEditingForm.h"
 #include "platform/core/Singleton.h"
 
-#include <QPointer>
+#include <QObject>
+#include <QPointF>
+#include <QSize>
 #include <QtGlobal>
 
-class QWidget;
-class VaultDatabase;
+#include <cstdint>
+#include <memory>
 
-// Stand-in for the item inspector until its forms are built: it shows an empty window and
-// shows no item, so loading, saving and the category choice do nothing. Its operations are
-// the ones the main window, the item list and the application call. Main thread only.
-class TLEditRecordController : public TLEditRecordControllerInterface,
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QWidget;
+class TLControllerWindow;
+class TLWindowFader;
+class VaultDatabase;
+struct VaultCategoryList;
+
+// The item inspector: the one window in which the item selected in the main window is
+// viewed and edited. It holds the form of the shown item's record type above a toolbar with
+// the trash and print buttons and the item's category. It decides when the item is written
+// back (when another item or none is shown, when the category is chosen, at once for changes
+// the item list shows, at a lock and at quit) and reports every write, category move, delete
+// and print request to its delegate. A save that fails keeps the edit in the form, which
+// stays dirty, and tells the user once. Main thread only.
+class TLEditRecordController : public QObject,
+                               public TLEditRecordControllerInterface,
+                               public TLEditRecordEditingFormDelegate,
                                public Singleton<TLEditRecordController>
 {
+    Q_OBJECT
     friend Singleton<TLEditRecordController>;
 
 public:
@@ -28,20 +47,76 @@ public:
     void showHUDWindow() override;
     void hideHUDWindow() override;
     void bringFocusToWindow() override;
+    bool saveRecord() override;
+    void categoriesDidChange() override;
 
-    // No item is ever shown, so there is nothing to write or refresh.
-    bool saveRecord() override { return false; }
-    void categoriesDidChange() override {}
-    void loadRecordWithDatabase(VaultDatabase *, qint64) {}
-    void loadNoRecord() {}
-    void notifySafeDepositBoxContentsChanged() {}
+    // Shows the item `rowID` of `database` (row id 0: no item; a null database: nothing),
+    // after writing back the item shown so far.
+    void loadRecordWithDatabase(VaultDatabase *database, qint64 rowID);
+    void loadNoRecord();
+    void notifySafeDepositBoxContentsChanged();
+
+    // The toolbar's buttons and the category pop-up's choice.
+    void deleteRecord();
+    void printRecord();
+    void selectCategory();
+
+    void editingFormVisibleContentsDidChange(bool visible) override;
+
+    // What is shown.
+    std::int32_t recordType() const { return _recordType; }
+    qint64 recordRowID() const { return _recordRowID; }
+    TLEditRecordEditingForm *form() const { return _formController.get(); }
+    QComboBox *categoryPopupButton() const { return _categoryPopupButton; }
+    qint64 rowIDOfSelectedCategory() const;
+    TLWindowFader &fader() const { return *_fader; }
+
+    // The window's origin for a frame of `frameSize` when no usable centre is saved: its
+    // left edge at 67 % of the visible width of the main screen, centred vertically.
+    static QPoint unsetOrigin(const QRect &visibleFrame, const QSize &frameSize);
+    // Whether the saved centre counts as unset (both coordinates within [0, 0.0001]).
+    static bool isUnsetCentre(QPointF centre);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     TLEditRecordController();
     ~TLEditRecordController() override;
 
+    enum class SaveResult { NotNeeded, Saved, Failed };
+    SaveResult writeRecord();
+    // Saves the item being left; false (and the item kept on show) when the save failed.
+    bool saveBeforeLeaving();
+    void reportSaveFailure();
+    void initFormWithRecordType(std::int32_t recordType);
+    void setWindowFrameForFormSize(const QSize &formSize);
+    QSize windowSizeForFormSize(const QSize &formSize) const;
+    void storeWindowPosition();
+    void initCategoryPopupList();
+    void clearCategoryPopupList();
+    void selectCategoryForRowID(qint64 rowID);
+    int indexOfUnfiledCategory() const;
+    void enableEditorControls(bool enabled);
     void reportVisibility(bool visible);
 
     TLEditRecordDelegate *_delegate = nullptr;
-    QPointer<QWidget> _window;
+    QString _windowTitleTemplateString;
+    bool _initialized = false;
+    VaultDatabase *_db = nullptr;
+    qint64 _recordRowID = 0;
+    bool _recordIsDataDirty = false;
+    std::int32_t _recordType = -1;
+    std::unique_ptr<TLEditRecordEditingForm> _formController;
+    std::unique_ptr<TLControllerWindow> _window;
+    QWidget *_mainView = nullptr;
+    QWidget *_bottomToolbarView = nullptr;
+    QPushButton *_trashButton = nullptr;
+    QPushButton *_printButton = nullptr;
+    QLabel *_categoryLabelTextField = nullptr;
+    QComboBox *_categoryPopupButton = nullptr;
+    std::unique_ptr<VaultCategoryList> _categoryList;
+    TLWindowFader *_fader = nullptr;
+    bool _placing = false;
+    bool _saveFailureReported = false;
 };

@@ -3,11 +3,14 @@
 #include "inspector/TLEditRecordColors.h"
 #include "vault/VaultDatabase.h"
 #include "vault/VaultRecord.h"
+#include "widgets/HUDBlkLabelTextField.h"
 #include "widgets/HUDPlatedTextView.h"
 
 #include <QComboBox>
 #include <QLayout>
 #include <QLineEdit>
+
+#include <cmath>
 
 TLEditRecordFormController::TLEditRecordFormController(const QString &nibName,
                                                        std::span<const TLRecordFormField> fields)
@@ -17,6 +20,7 @@ TLEditRecordFormController::TLEditRecordFormController(const QString &nibName,
     if (!_formView)
         throw std::runtime_error(TLBundle::loadErrorReason(nibName).toStdString());
     _designSize = _formView->size();
+    fitLabels(_formView.get());
 
     _titleTextField = _formView->findChild<QLineEdit *>(QStringLiteral("titleTextField"));
     _colorPopupButton = _formView->findChild<QComboBox *>(QStringLiteral("colorPopupButton"));
@@ -151,6 +155,13 @@ bool TLEditRecordFormController::saveRecordData(TLEditRecordRowRef row)
         // The item could not be read back (gone, or the vault closed under us).
         return false;
     }
+}
+
+void TLEditRecordFormController::fitLabels(QWidget *root)
+{
+    // The labels draw in a bolder face than the one layouts measure them in.
+    for (HUDBlkLabelTextField *label : root->findChildren<HUDBlkLabelTextField *>())
+        label->setMinimumWidth(int(std::ceil(HUDBlkLabelTextField::controlSizeToContainString(label->text()).width())));
 }
 
 void TLEditRecordFormController::placePopUpBelowButton(QWidget *popUp, const QWidget *button)

@@ -3,6 +3,7 @@
 #include "app/TLBundle.h"
 #include "app/TLControllerWindow.h"
 #include "app/TLSecureFieldText.h"
+#include "inspector/TLEditRecordFormController.h"
 #include "inspector/TLWindowFader.h"
 #include "vault/TLPasswordGen.h"
 
@@ -42,6 +43,7 @@ TLPopUpPasswordGenController::TLPopUpPasswordGenController()
     auto *cancelButton = find<QPushButton>(window, "cancelButton");
     top.release();
     _window.reset(window);
+    TLEditRecordFormController::fitLabels(_window.get());
     _window->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                             | Qt::WindowCloseButtonHint);
     _window->setWindowOpacity(0.0);
