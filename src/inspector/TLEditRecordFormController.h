@@ -74,6 +74,9 @@ public:
         return name;
     }
 
+    // Gives every label inside `root` the width its text needs.
+    static void fitLabels(QWidget *root);
+
 protected:
     // Loads the interface file `nibName` (raising "Error loading <name> NIB" when it does not
     // load) and finds the common controls and those of `fields`.
@@ -95,8 +98,6 @@ protected:
     bool isLoading() const { return _loading; }
     // Watches a text field of the form for the user's edits (the table's are watched).
     void watchTextField(QLineEdit *field, bool visibleChange);
-    // Gives every label inside `root` the width its text needs.
-    static void fitLabels(QWidget *root);
     // Places `popUp` below `button`, its right edge at the button's.
     static void placePopUpBelowButton(QWidget *popUp, const QWidget *button);
 
