@@ -80,12 +80,17 @@ TLCreditCardFormController::TLCreditCardFormController()
         caption = new HUDBlkLabelTextField(_creditCardImageView);
         caption->setGeometry(QRect());
     }
-    for (auto &field : _dynTextFields) {
+    const char *const fieldNames[] = {"creditCardNumberField", "creditCardMemberSinceField",
+                                      "creditCardNameField", "creditCardPINField"};
+    for (std::size_t i = 0; i < _dynTextFields.size(); ++i) {
+        auto &field = _dynTextFields[i];
         field = new TLCreditCardTextField(_creditCardImageView);
+        field->setObjectName(QString::fromLatin1(fieldNames[i]));
         field->setGeometry(QRect());
         watchTextField(field, false);
     }
     _dynExpirationPicker = new TLCreditCardExpiryPicker(_creditCardImageView);
+    _dynExpirationPicker->setObjectName(QStringLiteral("creditCardExpiryPicker"));
     _dynExpirationPicker->setDelegate(this);
     _creditCardArea->installEventFilter(this);
 }

@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -219,11 +220,23 @@ TLEditRecordController::SaveResult TLEditRecordController::writeRecord()
         }
     }
     if (!written) {
+        if (!isRecordReadable())
+            return SaveResult::NotNeeded; // the item is gone: there is nothing to keep it for
         reportSaveFailure();
         return SaveResult::Failed;
     }
     _saveFailureReported = false;
     return SaveResult::Saved;
+}
+
+bool TLEditRecordController::isRecordReadable() const
+{
+    try {
+        VaultRecord record(_db, _recordRowID);
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
 }
 
 void TLEditRecordController::reportSaveFailure()
@@ -301,26 +314,32 @@ QPoint TLEditRecordController::unsetOrigin(const QRect &visibleFrame, const QSiz
     return QPoint(int(std::lround(x)), int(std::lround(y)));
 }
 
+QPoint TLEditRecordController::frameOriginForCentre(QPointF centre, const QSize &frameSize,
+                                                   const QList<QRect> &screens, const QRect &mainVisibleFrame)
+{
+    const QRect frameAtCentre(QPoint(int(std::lround(centre.x() - 0.5 * frameSize.width())),
+                                     int(std::lround(centre.y() - 0.5 * frameSize.height()))),
+                              frameSize);
+    // A saved place on a screen that is no longer there counts as unset.
+    const bool onScreen = std::any_of(screens.begin(), screens.end(),
+                                      [&](const QRect &screen) { return screen.intersects(frameAtCentre); });
+    if (isUnsetCentre(centre) || !onScreen)
+        return unsetOrigin(mainVisibleFrame, frameSize);
+    return frameAtCentre.topLeft();
+}
+
 void TLEditRecordController::setWindowFrameForFormSize(const QSize &formSize)
 {
     _placing = true;
     _window->resize(windowSizeForFormSize(formSize));
     const QSize decoration = _window->frameGeometry().size() - _window->geometry().size();
-    const QSize frameSize = _window->size() + decoration;
-    const QPointF centre = TLAppPrefs::defaultPrefs().itemInspectorWindowFramePos();
-    const QRect frameAtCentre(QPoint(int(std::lround(centre.x() - 0.5 * frameSize.width())),
-                                     int(std::lround(centre.y() - 0.5 * frameSize.height()))),
-                              frameSize);
-    // A saved place on a screen that is no longer there counts as unset.
-    bool onScreen = false;
+    QList<QRect> screens;
     for (const QScreen *screen : QGuiApplication::screens())
-        onScreen = onScreen || screen->geometry().intersects(frameAtCentre);
-    if (isUnsetCentre(centre) || !onScreen) {
-        const QScreen *screen = QGuiApplication::primaryScreen();
-        _window->move(unsetOrigin(screen ? screen->availableGeometry() : QRect(), frameSize));
-    } else {
-        _window->move(frameAtCentre.topLeft());
-    }
+        screens << screen->geometry();
+    const QScreen *main = QGuiApplication::primaryScreen();
+    _window->move(frameOriginForCentre(TLAppPrefs::defaultPrefs().itemInspectorWindowFramePos(),
+                                       _window->size() + decoration, screens,
+                                       main ? main->availableGeometry() : QRect()));
     _placing = false;
     storeWindowPosition();
 }

@@ -5,7 +5,9 @@
 #include "platform/core/Singleton.h"
 
 #include <QObject>
+#include <QList>
 #include <QPointF>
+#include <QRect>
 #include <QSize>
 #include <QtGlobal>
 
@@ -74,6 +76,10 @@ public:
     // The window's origin for a frame of `frameSize` when no usable centre is saved: its
     // left edge at 67 % of the visible width of the main screen, centred vertically.
     static QPoint unsetOrigin(const QRect &visibleFrame, const QSize &frameSize);
+    // Where a window frame of `frameSize` goes for the saved centre: centred on it, unless it
+    // is unset or the frame would meet none of `screens`.
+    static QPoint frameOriginForCentre(QPointF centre, const QSize &frameSize,
+                                       const QList<QRect> &screens, const QRect &mainVisibleFrame);
     // Whether the saved centre counts as unset (both coordinates within [0, 0.0001]).
     static bool isUnsetCentre(QPointF centre);
 
@@ -89,6 +95,7 @@ private:
     // Saves the item being left; false (and the item kept on show) when the save failed.
     bool saveBeforeLeaving();
     void reportSaveFailure();
+    bool isRecordReadable() const;
     void initFormWithRecordType(std::int32_t recordType);
     void setWindowFrameForFormSize(const QSize &formSize);
     QSize windowSizeForFormSize(const QSize &formSize) const;

@@ -1,0 +1,333 @@
+// The inspector window: what loading, editing and switching write, the category pop-up, the
+// window title per record type, placement, the close box and fades, and a failed save.
+#include "InspectorTestSupport.h"
+
+#include "app/TLAppPrefs.h"
+#include "inspector/TLEditRecordEditingForm.h"
+#include "platform/gui/Alert.h"
+#include "support/QtTestMain.h"
+#include "widgets/HUDPlatedTextView.h"
+
+#include <QComboBox>
+#include <QPushButton>
+
+class TLEditRecordControllerTest : public QObject
+{
+    Q_OBJECT
+    RecordingEditDelegate delegate;
+    VaultDatabase *db = nullptr;
+    ScriptedAlerts quietAlerts;
+
+    TLEditRecordController &inspector() { return resetInspector(delegate); }
+
+private slots:
+    void init() { db = &openFreshVault(); }
+    void cleanup()
+    {
+        TLEditRecordController &in = TLEditRecordController::defaultController();
+        in.setDelegate(nullptr);
+        in.loadNoRecord();
+    }
+
+    void loadingAndSwitchingWriteNothing()
+    {
+        TLEditRecordController &in = inspector();
+        const qint64 login = addRecord(*db, VaultRecordTypePassword, "Mail", [](VaultRecord &r) {
+            r.setPasswdUsername("jane");
+            r.setNote("a note");
+        });
+        const qint64 bank = addRecord(*db, VaultRecordTypeBankAccount, "Savings");
+        const double modified = modifiedDateOf(*db, login);
+        in.loadRecordWithDatabase(db, login);
+        QVERIFY(!in.form()->isRecordDataDirty());
+        QCOMPARE(formControl(in, "usernameTextField")->text(), QString("jane"));
+        in.loadRecordWithDatabase(db, bank);
+        in.loadRecordWithDatabase(db, login);
+        in.loadNoRecord();
+        QVERIFY(delegate.saved.isEmpty());
+        QCOMPARE(modifiedDateOf(*db, login), modified);
+    }
+
+    void editsSaveAtOnceOrWhenLeaving_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("visible");
+        QTest::newRow("title") << "titleTextField" << true;
+        QTest::newRow("user name") << "usernameTextField" << false;
+        QTest::newRow("web address") << "urlTextField" << false;
+        QTest::newRow("note") << "noteScrollView" << false;
+    }
+    void editsSaveAtOnceOrWhenLeaving()
+    {
+        QFETCH(QString, control);
+        QFETCH(bool, visible);
+        TLEditRecordController &in = inspector();
+        const qint64 login = addRecord(*db, VaultRecordTypePassword, "Mail");
+        in.loadRecordWithDatabase(db, login);
+        QWidget *widget = in.window()->findChild<QWidget *>(control);
+        QVERIFY(widget);
+        QTest::keyClick(widget, Qt::Key_X);
+        QVERIFY(in.form()->isRecordDataDirty());
+        using Saved = RecordingEditDelegate::Saved;
+        const QList<Saved> atOnce = visible ? QList<Saved>{{login, true}} : QList<Saved>{};
+        QCOMPARE(delegate.saved, atOnce);
+        in.loadNoRecord();
+        QCOMPARE(delegate.saved.last(), (Saved{login, false}));
+        QCOMPARE(delegate.saved.size(), visible ? 2 : 1);
+        VaultRecord stored(db, login);
+        const QString expected = QStringLiteral("x");
+        if (control == "titleTextField")
+            QCOMPARE(stored.title(), QString("Mailx"));
+        else if (control == "noteScrollView")
+            QCOMPARE(stored.note(), expected);
+        else
+            QCOMPARE(stored.stringField(control == "usernameTextField" ? VaultRecordField::PasswdUsername
+                                                                       : VaultRecordField::PasswdURL),
+                     expected);
+    }
+
+    void choosingAColourSavesAndColoursTheTitle()
+    {
+        TLEditRecordController &in = inspector();
+        const qint64 login = addRecord(*db, VaultRecordTypePassword, "Mail");
+        in.loadRecordWithDatabase(db, login);
+        auto *colors = formControl<QComboBox>(in, "colorPopupButton");
+        QCOMPARE(colors->count(), 11);
+        QCOMPARE(colors->itemText(7), QString("Blue"));
+        QVERIFY(!colors->itemIcon(7).isNull());
+        colors->setCurrentIndex(7);
+        emit colors->activated(7);
+        QCOMPARE(delegate.saved, (QList<RecordingEditDelegate::Saved>{{login, true}}));
+        QCOMPARE(VaultRecord(db, login).color(), 7);
+        QVERIFY(formControl(in, "titleTextField")->styleSheet().contains(QColor(41, 115, 197).name()));
+    }
+
+    void theCategoryPopUpListsBulletsAndReportsChoices()
+    {
+        TLEditRecordController &in = inspector();
+        const qint64 zeta = addCategory(*db, "Zeta", 1);
+        const qint64 alpha = addCategory(*db, "Alpha", 5);
+        const qint64 item = addRecord(*db, VaultRecordTypeSecureNote, "Codes");
+        in.loadRecordWithDatabase(db, item);
+        QComboBox *popUp = in.categoryPopupButton();
+        QStringList names;
+        for (int i = 0; i < popUp->count(); ++i) {
+            names << popUp->itemText(i);
+            const bool user = names.last() == "Alpha" || names.last() == "Zeta";
+            QCOMPARE(!popUp->itemIcon(i).isNull(), user);
+        }
+        QCOMPARE(names, (QStringList{"Personal", "Work", "Alpha", "Zeta", "Unfiled"}));
+        QCOMPARE(popUp->currentText(), QString("Unfiled"));
+        QVERIFY(popUp->isEnabled());
+
+        for (const qint64 category : {alpha, zeta}) {
+            popUp->setCurrentIndex(names.indexOf(category == alpha ? "Alpha" : "Zeta"));
+            emit popUp->activated(popUp->currentIndex());
+            QCOMPARE(delegate.categoryChanges.last(), category);
+            QCOMPARE(VaultRecord(db, item).categoryRowID(), category);
+        }
+        QCOMPARE(delegate.categoryChanges.size(), 2);
+        // The shown category goes away: the pop-up falls back to Unfiled.
+        sqlite3_exec(db->sqlite3_db_handle(), QString("DELETE FROM category WHERE id=%1").arg(zeta).toUtf8(),
+                     nullptr, nullptr, nullptr);
+        in.categoriesDidChange();
+        QCOMPARE(popUp->currentText(), QString("Unfiled"));
+        QCOMPARE(popUp->count(), 4);
+        in.loadNoRecord();
+        QCOMPARE(popUp->count(), 0);
+        QVERIFY(!popUp->isEnabled());
+    }
+
+    void theTitleAndFormFollowTheRecordType_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("hasFields");
+        QTest::newRow("password") << 0 << "Inspector - Password" << true;
+        QTest::newRow("credit card") << 1 << "Inspector - Credit Card" << true;
+        QTest::newRow("bank account") << 5 << "Inspector - Bank Account" << true;
+        QTest::newRow("wireless key") << 9 << "Inspector - Wireless Key" << true;
+        QTest::newRow("unknown type") << 42 << "Inspector" << false;
+    }
+    void theTitleAndFormFollowTheRecordType()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, title);
+        QFETCH(bool, hasFields);
+        TLEditRecordController &in = inspector();
+        // 42: a type this version does not know, as a newer one might store.
+        const qint64 item = addRecord(*db, type, "Item");
+        in.loadRecordWithDatabase(db, item);
+        QCOMPARE(in.window()->windowTitle(), title);
+        QCOMPARE(in.form()->firstResponder() != nullptr, hasFields);
+        QCOMPARE(in.recordType(), type);
+        QVERIFY(!in.form()->isRecordDataDirty());
+        in.loadNoRecord();
+        QCOMPARE(in.window()->windowTitle(), QString("Inspector"));
+    }
+
+    void aSecondLoadNoRecordDoesNothingAndRowZeroMeansNone()
+    {
+        TLEditRecordController &in = inspector();
+        const qint64 item = addRecord(*db, VaultRecordTypeSerialNumber, "App");
+        in.loadRecordWithDatabase(db, item);
+        in.loadRecordWithDatabase(nullptr, 0);
+        QCOMPARE(in.recordRowID(), item);
+        in.loadRecordWithDatabase(db, 0);
+        QCOMPARE(in.recordType(), -1);
+        QCOMPARE(in.recordRowID(), 0);
+        QVERIFY(!in.categoryPopupButton()->isEnabled());
+        in.loadNoRecord();
+        QCOMPARE(in.recordType(), -1);
+    }
+
+    void placement_data()
+    {
+        QTest::addColumn<QPointF>("centre");
+        QTest::addColumn<QPoint>("origin");
+        const QSize frame(400, 300);
+        // Main screen visible frame (0, 20, 1600, 1180): unset puts the left edge at 67 %.
+        const QPoint unset(1072, 20 + (1180 - 300) / 2);
+        QTest::newRow("never saved") << QPointF(0, 0) << unset;
+        QTest::newRow("within the unset margin") << QPointF(0.00005, 0) << unset;
+        QTest::newRow("just past it") << QPointF(0.0002, 0) << QPoint(-200, -150);
+        QTest::newRow("saved") << QPointF(800, 600) << QPoint(600, 450);
+        QTest::newRow("on the second screen") << QPointF(2000, 500) << QPoint(1800, 350);
+        QTest::newRow("on no screen") << QPointF(9000, 9000) << unset;
+        QTest::newRow("left of every screen") << QPointF(-1000, 500) << unset;
+    }
+    void placement()
+    {
+        QFETCH(QPointF, centre);
+        QFETCH(QPoint, origin);
+        const QList<QRect> screens{QRect(0, 0, 1600, 1200), QRect(1600, 0, 1024, 768)};
+        QCOMPARE(TLEditRecordController::frameOriginForCentre(centre, QSize(400, 300), screens,
+                                                              QRect(0, 20, 1600, 1180)),
+                 origin);
+    }
+
+    void theWindowGrowsForALargerFormOnly()
+    {
+        TLEditRecordController &in = inspector();
+        const qint64 note = addRecord(*db, VaultRecordTypeSecureNote, "Note");
+        const qint64 card = addRecord(*db, VaultRecordTypeCreditCard, "Card");
+        in.loadRecordWithDatabase(db, note);
+        const QSize before = in.window()->size();
+        in.loadRecordWithDatabase(db, card);
+        const QSize cardSize = in.window()->size();
+        QVERIFY(cardSize.width() >= in.form()->minSizeOfFormView().width());
+        QVERIFY(cardSize.height() > before.height());
+        in.loadRecordWithDatabase(db, note);
+        QCOMPARE(in.window()->size(), cardSize);
+        QVERIFY(in.window()->minimumSize().height() < cardSize.height());
+    }
+
+    void theCloseBoxHidesAndRemembers()
+    {
+        TLEditRecordController &in = inspector();
+        TLAppPrefs::defaultPrefs().setItemInspectorShown(true);
+        in.showHUDWindow();
+        QVERIFY(in.isWindowVisible());
+        QWidget *window = in.window();
+        window->close();
+        QVERIFY(!window->isVisible());
+        QCOMPARE(in.window(), window);
+        QCOMPARE(TLAppPrefs::defaultPrefs().isItemInspectorShown(), false);
+        QCOMPARE(delegate.visibility, (QList<bool>{true, false}));
+        in.showHUDWindow();
+        QVERIFY(window->isVisible());
+        in.hideHUDWindow();
+    }
+
+    void aShowDuringAFadeOutKeepsTheWindow()
+    {
+        TLEditRecordController &in = inspector();
+        in.fader().setDuration(40);
+        in.showHUDWindow();
+        in.hideHUDWindow();
+        QVERIFY(in.fader().isOrderOutPending());
+        in.showHUDWindow();
+        QTest::qWait(150);
+        QVERIFY(in.window()->isVisible());
+        QCOMPARE(in.window()->windowOpacity(), 1.0);
+        in.hideHUDWindow();
+        QTRY_VERIFY(!in.window()->isVisible());
+        in.fader().setDuration(0);
+    }
+
+    void theToolbarReportsDeleteAndPrint()
+    {
+        TLEditRecordController &in = inspector();
+        auto *trash = formControl<QPushButton>(in, "trashButton");
+        auto *print = formControl<QPushButton>(in, "printButton");
+        in.deleteRecord();
+        QVERIFY(delegate.deletes.isEmpty());
+        const qint64 item = addRecord(*db, VaultRecordTypeCallingCard, "Card");
+        in.loadRecordWithDatabase(db, item);
+        trash->click();
+        print->click();
+        QCOMPARE(delegate.deletes, QList<qint64>{item});
+        QCOMPARE(delegate.prints, QList<qint64>{item});
+        QVERIFY(delegate.saved.isEmpty());
+    }
+
+    void aFailedSaveAlertsOnceAndKeepsTheEdit()
+    {
+        ScriptedAlerts alerts;
+        TLEditRecordController &in = inspector();
+        const qint64 login = addRecord(*db, VaultRecordTypePassword, "Mail");
+        const qint64 other = addRecord(*db, VaultRecordTypeWirelessKey, "Wi-Fi");
+        in.loadRecordWithDatabase(db, login);
+        setVaultReadOnly(*db, true);
+        QLineEdit *title = formControl(in, "titleTextField");
+        QTest::keyClicks(title, "AB");
+        QCOMPARE(alerts.shown().size(), 1);
+        QVERIFY(delegate.saved.isEmpty());
+        QVERIFY(in.form()->isRecordDataDirty());
+        QVERIFY(!in.saveRecord());
+        // Leaving the item would lose the edit: it stays on show.
+        in.loadRecordWithDatabase(db, other);
+        QCOMPARE(in.recordRowID(), login);
+        QCOMPARE(title->text(), QString("MailAB"));
+        QCOMPARE(alerts.shown().size(), 1);
+        QCOMPARE(VaultRecord(db, login).title(), QString("Mail"));
+
+        setVaultReadOnly(*db, false);
+        in.loadRecordWithDatabase(db, other);
+        QCOMPARE(in.recordRowID(), other);
+        QCOMPARE(delegate.saved, (QList<RecordingEditDelegate::Saved>{{login, false}}));
+        QCOMPARE(VaultRecord(db, login).title(), QString("MailAB"));
+    }
+
+    void anItemDeletedUnderTheFormIsLeftWithoutAnAlert()
+    {
+        ScriptedAlerts alerts;
+        TLEditRecordController &in = inspector();
+        const qint64 login = addRecord(*db, VaultRecordTypePassword, "Mail");
+        const qint64 other = addRecord(*db, VaultRecordTypeBankAccount, "Bank");
+        in.loadRecordWithDatabase(db, login);
+        QTest::keyClicks(formControl(in, "usernameTextField"), "jo");
+        sqlite3_exec(db->sqlite3_db_handle(), QString("DELETE FROM record WHERE id=%1").arg(login).toUtf8(),
+                     nullptr, nullptr, nullptr);
+        in.loadRecordWithDatabase(db, other);
+        QCOMPARE(in.recordRowID(), other);
+        QVERIFY(alerts.shown().isEmpty());
+        QVERIFY(delegate.saved.isEmpty());
+    }
+
+    void aClosedVaultIsNotWrittenAndTheEditWaits()
+    {
+        TLEditRecordController &in = inspector();
+        const qint64 login = addRecord(*db, VaultRecordTypePassword, "Mail");
+        in.loadRecordWithDatabase(db, login);
+        QTest::keyClicks(formControl(in, "usernameTextField"), "jo");
+        db->closeDatabase();
+        QVERIFY(!in.saveRecord());
+        lockAndUnlock(*db);
+        QVERIFY(in.saveRecord());
+        QCOMPARE(VaultRecord(db, login).passwdUsername(), QString("jo"));
+    }
+};
+
+TL_QTEST_MAIN(TLEditRecordControllerTest)
+#include "TLEditRecordController_test.moc"
