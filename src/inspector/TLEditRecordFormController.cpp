@@ -168,11 +168,15 @@ void TLEditRecordFormController::placePopUpBelowButton(QWidget *popUp, const QWi
 {
     if (!popUp || !button)
         return;
+    // Its final size first: the layout may widen it for its contents.
     popUp->ensurePolished();
+    if (QLayout *layout = popUp->layout())
+        layout->activate();
     if (!popUp->testAttribute(Qt::WA_Resized))
         popUp->adjustSize();
     const QPoint buttonTopLeft = button->mapToGlobal(QPoint(0, 0));
-    const QSize popUpSize = popUp->frameGeometry().size();
-    popUp->move(buttonTopLeft.x() + button->width() - popUpSize.width(),
-                buttonTopLeft.y() + button->height() + 2);
+    // Placed by its contents: a window frame the system adds later stays out of the sums.
+    popUp->setGeometry(QRect(QPoint(buttonTopLeft.x() + button->width() - popUp->width(),
+                                    buttonTopLeft.y() + button->height() + 2),
+                             popUp->size()));
 }

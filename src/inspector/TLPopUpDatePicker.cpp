@@ -39,6 +39,8 @@ TLPopUpDatePicker::TLPopUpDatePicker()
 
 TLPopUpDatePicker::~TLPopUpDatePicker()
 {
+    // The window deactivates as it goes; that must not reach a half-destroyed picker.
+    _window->removeEventFilter(this);
     detachFromTextField();
     delete _fader;
     _fader = nullptr;
