@@ -1,10 +1,13 @@
 #include "widgets/HUDAppearance.h"
 
 #include "widgets/HUDColors.h"
+#include "widgets/HUDSliceDrawing.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
+#include <QStyleOptionComplex>
 #include <QStyleFactory>
 
 namespace HUDAppearance {
@@ -55,6 +58,19 @@ void apply()
 HUDStyle::HUDStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
 
 QPalette HUDStyle::standardPalette() const { return HUDAppearance::palette(); }
+
+void HUDStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                                  QPainter *painter, const QWidget *widget) const
+{
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+    if (control == CC_Slider && (option->state & State_HasFocus)
+        && (option->state & State_Enabled)) {
+        const QRect handle = subControlRect(CC_Slider, option, SC_SliderHandle, widget);
+        // Around the handle, within the slider (the handle reaches its edges).
+        const QRect ring = handle.adjusted(-2, -2, 2, 2).intersected(option->rect);
+        HUDSliceDrawing::drawFocusRing(*painter, QRectF(ring), 4);
+    }
+}
 
 void HUDStyle::polish(QWidget *widget)
 {

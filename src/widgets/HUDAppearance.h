@@ -28,7 +28,7 @@ constexpr int kAlertTextMinimumWidth = 360;
 } // namespace HUDAppearance
 
 // Fusion in the dark palette, with what the palette alone cannot give: alerts wide enough
-// to read.
+// to read, and the HUD focus ring on a slider's handle while the slider has the focus.
 class HUDStyle : public QProxyStyle
 {
     Q_OBJECT
@@ -38,4 +38,6 @@ public:
     QPalette standardPalette() const override;
     void polish(QWidget *widget) override;
     using QProxyStyle::polish;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                            QPainter *painter, const QWidget *widget = nullptr) const override;
 };

@@ -64,6 +64,39 @@ class TLFirstRunScreensTest : public QObject
         return dark >= 20 && light > field.width() * field.height() / 2;
     }
 
+    // Walks the window's controls with Tab: each step moves the focus to another control and
+    // shows it (the picture changes), and a full round comes back to the first.
+    static bool focusShowsAtEveryStep(QWidget *window, const char *name)
+    {
+        QApplication::setCursorFlashTime(0); // a caret that always shows
+        QWidget *first = window->focusWidget();
+        if (!first)
+            return false;
+        QImage before = window->grab().toImage();
+        const QString folder = qEnvironmentVariable("TL_SCREENSHOT_DIR");
+        for (int step = 1; step <= 12; ++step) {
+            QWidget *from = window->focusWidget();
+            QTest::keyClick(from, Qt::Key_Tab);
+            if (!QTest::qWaitFor([&] { return window->focusWidget() != from; }, 2000)) {
+                qWarning() << name << "Tab stayed on" << from->objectName();
+                return false;
+            }
+            QTest::qWait(20);
+            const QImage after = window->grab().toImage();
+            if (!folder.isEmpty())
+                after.save(QDir(folder).filePath(QStringLiteral("%1-tab%2.png").arg(name).arg(step)));
+            if (after == before) {
+                qWarning() << name << "focus on" << window->focusWidget()->objectName() << "does not show";
+                return false;
+            }
+            if (window->focusWidget() == first)
+                return true;
+            before = after;
+        }
+        qWarning() << name << "Tab never came back to" << first->objectName();
+        return false;
+    }
+
 private slots:
     void theFirstRunFlow()
     {
@@ -96,6 +129,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(preferences));
         QCOMPARE(preferences->parentWidget(), main);
         QVERIFY(drew(preferences, "3-preferences"));
+        QVERIFY(focusShowsAtEveryStep(preferences, "3-preferences"));
         QTRY_VERIFY(isSheetOf(preferences, main));
         app.preferencesSheetController().changeDBPasswordClick();
         QWidget *change = app.changePasswordSheetController()->sheetWindow();
@@ -106,6 +140,7 @@ private slots:
         QTest::keyClicks(change->findChild<QLineEdit *>("verifyNewPasswordTextField"), "new one");
         QVERIFY(change->findChild<QPushButton *>("okButton")->isEnabled());
         QVERIFY(drew(change, "4-change-password"));
+        QVERIFY(focusShowsAtEveryStep(change, "4-change-password"));
         const QImage changeShot = change->grab().toImage();
         for (const char *name : {"currPasswordTextField", "newPasswordTextField", "verifyNewPasswordTextField"})
             QVERIFY2(bulletsReadable(changeShot, rectInWindow(change->findChild<QLineEdit *>(name))), name);
@@ -140,6 +175,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(enter));
         QCOMPARE(visibleWindows(), QStringList{"EnterPassword"});
         QVERIFY(drew(enter, "6-enter-password"));
+        QTest::keyClicks(enter->findChild<QLineEdit *>("passwordTextField"), "x"); // Unlock enabled
+        QVERIFY(focusShowsAtEveryStep(enter, "6-enter-password"));
 
         TLAppPrefs::defaultPrefs().setVaultLockoutEndTime(world.clock.now() + 299.5);
         app.enterPasswordWindowController().hideWindow();
