@@ -218,6 +218,23 @@ private slots:
         QCOMPARE(main->window()->geometry().topLeft(), QPoint(50, 60));
     }
 
+    void theDividerPositionComesBack()
+    {
+        main->window()->resize(900, 600);
+        QCoreApplication::processEvents();
+        TLMainWindowSplitView *split = main->unlockedView()->splitView();
+        split->setSizes({190, 709});
+        emit split->splitterMoved(190, 1);
+        app.setMainWindowController(nullptr);
+        main.reset();
+        main = std::make_unique<TLMainWindowController>(&inspector);
+        app.setMainWindowController(main.get());
+        main->window()->resize(900, 600);
+        main->showWindow();
+        QCoreApplication::processEvents();
+        QCOMPARE(main->unlockedView()->splitView()->sizes().first(), 190);
+    }
+
     void showingBringsTheRememberedInspectorAndHidingTakesItAway()
     {
         main->hideWindow();
