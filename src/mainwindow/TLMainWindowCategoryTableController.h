@@ -86,4 +86,5 @@ private:
 
     QPointer<GradientSelectionTableView> _tableView;
     std::vector<CategoryTableItem> _items;
+    bool _deselecting = false;
 };

@@ -76,8 +76,11 @@ TLMainWindowCategoryView::TLMainWindowCategoryView(QWidget *parent) : QWidget(pa
     _tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _tableView->setItemDelegate(new TLMainWindowCategoryTableCell(_tableView));
     _tableView->setDeleteKeyTarget(this, [this](GradientSelectionTableView *) { categoryTableDeleteKeyPressed(); });
+    _tableView->setTabKeyNavigation(false); // Tab leaves the table for the buttons
     _categoryTableController->setTableView(_tableView);
     setFocusProxy(_tableView);
+    setTabOrder(_tableView, _addCategoryButton);
+    setTabOrder(_addCategoryButton, _removeCategoryButton);
 
     layoutSubviews();
 }

@@ -162,6 +162,19 @@ private slots:
         QCOMPARE(itemPane.events, QStringList());
     }
 
+    void aClickCannotLeaveNoRowSelected()
+    {
+        pane->loadAllCategoriesFromDatabase();
+        pane->show();
+        pane->selectCategoryItemAtIndex(2);
+        GradientSelectionTableView *table = pane->tableView();
+        const QRect row = table->visualRect(rows().index(2));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier, row.center());
+        QCOMPARE(pane->indexOfSelectedCategoryItem(), 2);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(rows().index(1)).center());
+        QCOMPARE(pane->indexOfSelectedCategoryItem(), 1);
+    }
+
     void theDeleteKeyAsksToRemoveARemovableRow()
     {
         pane->loadAllCategoriesFromDatabase();

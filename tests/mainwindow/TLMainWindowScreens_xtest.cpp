@@ -11,6 +11,7 @@
 #include "mainwindow/TLMainWindowCategoryView.h"
 #include "mainwindow/TLMainWindowController.h"
 #include "mainwindow/TLScreenFilterView.h"
+#include "widgets/GradientSelectionTableView.h"
 #include "platform/core/Clock.h"
 #include "support/QtTestMain.h"
 #include "support/Screenshots.h"
@@ -35,6 +36,28 @@ class TLMainWindowScreensTest : public QObject
     }
 
 private slots:
+    void theKeyboardFocusIsVisibleInThePane()
+    {
+        MainWindowTestVault vault;
+        QVERIFY(vault.opened);
+        CountingInspector inspector;
+        TLMainWindowController main(&inspector);
+        main.loadContentsFromDatabase();
+        main.showWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main.window()));
+        TLMainWindowCategoryView *pane = main.unlockedView()->categoryView();
+        QWidget *table = pane->tableView();
+        QTRY_VERIFY(table->hasFocus()); // the window's first responder
+        QWidget *add = pane->findChild<QWidget *>("addCategoryButton");
+        const QImage before = add->grab().toImage();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_VERIFY(add->hasFocus());
+        const QImage focused = Screenshots::grab(add, "add-button-focused");
+        QVERIFY(focused != before);
+        QTest::keyClick(add, Qt::Key_Tab);
+        QTRY_VERIFY(pane->removeCategoryButton()->hasFocus() || !pane->removeCategoryButton()->isEnabled());
+    }
+
     void everyViewDraws_data()
     {
         QTest::addColumn<int>("theme");
