@@ -1,12 +1,21 @@
 #include "app/TLAppPrefs.h"
 
+#include "platform/core/Paths.h"
+
 #include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 
 #include <array>
 #include <charconv>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -24,6 +33,43 @@ constexpr std::array<AlertPrefMapping, 3> kAppAlertPrefMappings = {{
 }};
 
 const QString kWindowFrameGroup = QStringLiteral("WindowFrames/");
+
+// Sets the process's umask to 077 while it lives: QSettings makes the store's file and the
+// lock file it holds while writing with the mode the umask allows.
+class PrivateUmask
+{
+public:
+    PrivateUmask() : m_previous(::umask(077)) {}
+    ~PrivateUmask() { ::umask(m_previous); }
+    PrivateUmask(const PrivateUmask &) = delete;
+    PrivateUmask &operator=(const PrivateUmask &) = delete;
+
+private:
+    mode_t m_previous;
+};
+
+// Takes QSettings' own deferred write (an update request it posts to itself) and runs the
+// store's private write in its place.
+class DeferredWrite final : public QObject
+{
+public:
+    DeferredWrite(QObject *settings, std::function<void()> write) : QObject(settings), m_write(std::move(write))
+    {
+        settings->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::UpdateRequest)
+            return false;
+        m_write();
+        return true;
+    }
+
+private:
+    std::function<void()> m_write;
+};
 
 QString shortest(float value)
 {
@@ -43,6 +89,8 @@ QString TLAppPrefs::settingsFilePath()
 TLAppPrefs::TLAppPrefs()
     : _settings(std::make_unique<QSettings>(settingsFilePath(), QSettings::IniFormat))
 {
+    makeStorePrivate(false);
+    new DeferredWrite(_settings.get(), [this] { writeStore(); });
     _registeredDefaults = {
         {kVisualEffectsQualityLevel, 1},
         {kDimMainWindow, QStringLiteral("NO")},
@@ -60,10 +108,41 @@ TLAppPrefs::TLAppPrefs()
     // The store writes its changes from the event loop; when the program ends normally
     // whatever is still unwritten goes to disk (the object itself is never destroyed).
     if (QCoreApplication *app = QCoreApplication::instance())
-        QObject::connect(app, &QCoreApplication::aboutToQuit, app, [this] { _settings->sync(); });
+        QObject::connect(app, &QCoreApplication::aboutToQuit, app, [this] { writeStore(); });
 }
 
-TLAppPrefs::~TLAppPrefs() = default;
+TLAppPrefs::~TLAppPrefs()
+{
+    writeStore(); // leaves QSettings nothing to write on its own
+}
+
+void TLAppPrefs::makeStorePrivate(bool create)
+{
+    const QString file = settingsFilePath();
+    const QString folder = QFileInfo(file).path();
+    if (create) {
+        _storeIsPrivate = Paths::makePrivateFolder(folder) == Paths::FolderResult::Ready;
+        // An empty file of our own before QSettings first writes: its atomic save keeps the
+        // mode of the file it replaces.
+        const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::fchmod(fd, 0600);
+            ::close(fd);
+        }
+        return;
+    }
+    // A store an earlier run left open to others is narrowed at once.
+    if (QFileInfo(folder).isDir())
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (QFileInfo(file).isFile())
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void TLAppPrefs::writeStore()
+{
+    const PrivateUmask privateFiles;
+    _settings->sync();
+}
 
 QVariant TLAppPrefs::value(const char *key) const
 {
@@ -87,6 +166,8 @@ bool TLAppPrefs::boolValue(const char *key) const
 
 void TLAppPrefs::write(const char *key, const QVariant &value, bool dirtying)
 {
+    if (!_storeIsPrivate)
+        makeStorePrivate(true);
     _settings->setValue(QString::fromLatin1(key), value);
     if (dirtying)
         _dirty = true;
@@ -171,15 +252,18 @@ QByteArray TLAppPrefs::savedWindowFrame(const QString &autosaveName) const
 
 void TLAppPrefs::setSavedWindowFrame(const QString &autosaveName, const QByteArray &frame)
 {
-    if (!autosaveName.isEmpty())
-        _settings->setValue(kWindowFrameGroup + autosaveName, frame);
+    if (autosaveName.isEmpty())
+        return;
+    if (!_storeIsPrivate)
+        makeStorePrivate(true);
+    _settings->setValue(kWindowFrameGroup + autosaveName, frame);
 }
 
 void TLAppPrefs::save()
 {
     if (!_dirty)
         return;
-    _settings->sync();
+    writeStore();
     _dirty = false;
 }
 

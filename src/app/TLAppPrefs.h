@@ -93,8 +93,15 @@ private:
     QVariant value(const char *key) const;
     bool boolValue(const char *key) const;
     void write(const char *key, const QVariant &value, bool dirtying);
+    // The store's folder 0700 and file 0600: made so before the first write (`create`), or
+    // narrowed when they are there already.
+    void makeStorePrivate(bool create);
+    // Every write of the store to disk, under a private umask, so that the lock file QSettings
+    // holds meanwhile is the owner's only too.
+    void writeStore();
 
     std::unique_ptr<QSettings> _settings;
+    bool _storeIsPrivate = false;
     QVariantMap _registeredDefaults;
     bool _dirty = false;
 };

@@ -4,11 +4,14 @@
 
 #include "support/QtTestMain.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QSignalSpy>
 
 #include <functional>
+#include <sys/stat.h>
 #include <type_traits>
 
 // Each test function starts from a fresh preferences object over an empty profile.
@@ -157,6 +160,57 @@ private slots:
         prefs.setDimMainWindow(true);
         prefs.save();
         QCOMPARE(onDisk("autolockTimeout").toString(), QString("42"));
+    }
+
+    void theStoreIsPrivateWhateverTheUmask_data()
+    {
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<bool>("wideBefore"); // a folder and file of an earlier run, open to all
+        QTest::newRow("umask 000") << 0 << false;
+        QTest::newRow("umask 022") << 022 << false;
+        QTest::newRow("umask 000, wide files there") << 0 << true;
+        QTest::newRow("umask 077, wide files there") << 077 << true;
+    }
+    void theStoreIsPrivateWhateverTheUmask()
+    {
+        QFETCH(int, mask);
+        QFETCH(bool, wideBefore);
+        const QString file = TLAppPrefs::settingsFilePath();
+        const QString folder = QFileInfo(file).path();
+        const auto modeOf = [](const QString &path) {
+            struct stat st {};
+            return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+        };
+        TLAppPrefs::resetSharedInstance();
+        QDir(folder).removeRecursively();
+        if (wideBefore) {
+            QVERIFY(QDir().mkpath(folder));
+            QFile old(file);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("[General]\nvaultTheme=0\n");
+            old.close();
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0777) == 0);
+            QVERIFY(::chmod(QFile::encodeName(file).constData(), 0666) == 0);
+            TLAppPrefs::resetSharedInstance(); // a new run's store opens on them
+        }
+        const struct Umask {
+            mode_t previous;
+            ~Umask() { ::umask(previous); }
+        } restore{::umask(mode_t(mask))};
+        TLAppPrefs &store = TLAppPrefs::defaultPrefs();
+        if (wideBefore) {
+            QCOMPARE(modeOf(folder), 0700); // narrowed when the store opens, before any write
+            QCOMPARE(modeOf(file), 0600);
+        }
+        store.setDimMainWindow(true); // written by save()
+        store.save();
+        QCOMPARE(modeOf(folder), 0700);
+        QCOMPARE(modeOf(file), 0600);
+        store.setVaultTheme(1); // written later, from the event loop
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(onDisk("vaultTheme").toString(), QString("1"));
+        QCOMPARE(modeOf(file), 0600);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"Tessaloom.conf"});
     }
 
     void theEndOfTheRunWritesWhatIsStillUnwritten()
