@@ -115,6 +115,11 @@ void TLAddItemSheetController::setUpWindow(TLSheetWindow *window)
     _groupTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
     _groupTableView->setVerticalScrollBar(new HUDBlkScroller(Qt::Vertical, _groupTableView));
     _groupTableView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Its black names sit on a table's own white, not on the application's dark base.
+    QPalette light = _groupTableView->palette();
+    light.setColor(QPalette::Base, Qt::white);
+    light.setColor(QPalette::Text, Qt::black);
+    _groupTableView->setPalette(light);
     fill(form.groupPane, _groupTableView);
     connect(_groupTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         populateItemTypeGridView();

@@ -264,6 +264,29 @@ private slots:
         delete sheet;
     }
 
+    void theGroupNamesAreReadable()
+    {
+        auto *sheet = TLAddItemSheetController::sheetControllerForParent(main->window());
+        sheet->openSheet();
+        GradientSelectionTableView *table = sheet->groupTableView();
+        QVERIFY(QTest::qWaitForWindowExposed(table->window()));
+        const QImage image = table->viewport()->grab().toImage();
+        // An unselected row: dark letters on a light ground.
+        const QRect row = table->visualRect(table->model()->index(1, 0)).intersected(image.rect());
+        QVERIFY(!row.isEmpty());
+        int dark = 0, light = 0;
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            for (int x = row.left(); x <= row.right(); ++x) {
+                const int l = QColor(image.pixel(x, y)).lightness();
+                dark += l < 90;
+                light += l > 200;
+            }
+        QVERIFY2(dark >= 10 && light > row.width() * row.height() / 2,
+                 qPrintable(QString("%1 dark, %2 light pixels").arg(dark).arg(light)));
+        sheet->cancelButtonClick();
+        delete sheet;
+    }
+
     void cancelAndDoubleClickOfTheAddItemSheet()
     {
         app.createItem();
