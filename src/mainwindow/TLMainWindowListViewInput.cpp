@@ -97,7 +97,7 @@ void TLMainWindowListView::mouseMoveEvent(QMouseEvent *event)
 void TLMainWindowListView::mouseReleaseEvent(QMouseEvent *event)
 {
     if (!(_modeFlags & ListViewModeSelectionRect)) {
-        QWidget::mouseReleaseEvent(event);
+        event->setAccepted(event->button() == Qt::LeftButton);
         return;
     }
     _modeFlags &= ~ListViewModeSelectionRect;
