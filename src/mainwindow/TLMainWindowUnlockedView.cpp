@@ -2,6 +2,7 @@
 
 #include "app/TLAppPrefs.h"
 #include "mainwindow/TLMainWindowCategoryView.h"
+#include "mainwindow/TLMainWindowListContainerView.h"
 #include "mainwindow/TLMainWindowSplitView.h"
 #include "mainwindow/TLScreenFilterView.h"
 #include "widgets/HUDColors.h"
@@ -19,13 +20,13 @@ TLMainWindowUnlockedView::TLMainWindowUnlockedView(QWidget *parent) : QWidget(pa
     _splitView->addWidget(_categoryView);
     _splitView->setCollapsible(0, true);
 
-    // The item pane's place: a plain view until setListContainerView() puts the pane here.
-    _listContainerView = new QWidget;
-    _listContainerView->setObjectName(QStringLiteral("ListContainerView"));
-    _listContainerView->setAutoFillBackground(true);
-    QPalette dark = _listContainerView->palette();
-    dark.setColor(QPalette::Window, QColor(28, 29, 32));
-    _listContainerView->setPalette(dark);
+    // The item pane; the two panes are each other's delegates.
+    auto *listPane = new TLMainWindowListContainerView;
+    listPane->setDelegate(_categoryView);
+    listPane->setActivityDelegate(this);
+    _listContainerView = listPane;
+    _itemList = listPane;
+    _categoryView->setDelegate(listPane);
     _splitView->addWidget(_listContainerView);
     _splitView->setCollapsible(1, false);
     _splitView->setStretchFactor(1, 1);

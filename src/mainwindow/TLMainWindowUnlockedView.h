@@ -34,10 +34,10 @@ public:
     void setDelegate(TLMainWindowUnlockedViewDelegate *delegate) { _delegate = delegate; }
     TLMainWindowSplitView *splitView() const { return _splitView; }
     TLMainWindowCategoryView *categoryView() const { return _categoryView; }
-    // The right pane, and the item list it holds (null while the pane is a placeholder).
+    // The right pane, and the item list it holds.
     QWidget *listContainerView() const { return _listContainerView; }
     TLItemListInterface *itemList() const { return _itemList; }
-    // Puts the item pane in the right pane's place (the view takes it over; the one before
+    // Puts another item pane in the right pane's place (the view takes it over; the one before
     // goes), and wires it: it becomes the category pane's delegate, and `list` is the item
     // list the window and the application use. The pane makes the category pane its own
     // delegate and this view its activity delegate.

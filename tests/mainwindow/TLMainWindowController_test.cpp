@@ -148,7 +148,8 @@ private slots:
         QVERIFY(!main->isRepeatingRemoteControlEventEnqueued());
         clock.advance(1);
         QCOMPARE(categories()->indexOfSelectedCategoryItem(), 3);
-        QCOMPARE(clock.activeTimerCount(), 0);
+        // Only the lock timer, which each category change restarts, may still run.
+        QCOMPARE(clock.activeTimerCount(), app.isAutolockTimerArmed() ? 1 : 0);
     }
 
     void anActionRestartsTheLockTimerOnlyWhileOpen()

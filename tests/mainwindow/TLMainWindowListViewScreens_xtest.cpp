@@ -2,13 +2,20 @@
 // a search with its placard, the empty states, at the highest and lowest effects level and in
 // both themes. They are written to $TL_SCREENSHOT_DIR (default: a folder in the temporary
 // folder) to be looked at.
+#include "CountingInspector.h"
 #include "ListTestSupport.h"
+
+#include "app/TLAppController.h"
+#include "mainwindow/TLMainWindowController.h"
+#include "mainwindow/TLMainWindowListContainerView.h"
+#include "mainwindow/TLMainWindowUnlockedView.h"
 
 #include "app/TLAppPrefs.h"
 #include "platform/core/Clock.h"
 
 #include "support/QtTestMain.h"
 
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -104,6 +111,54 @@ private slots:
             QVERIFY(shot.save(file));
             QVERIFY2(distinctColours(shot) > (state == "empty" ? 3 : 20), qPrintable(file));
             view.area.setParent(nullptr);
+        }
+        Clock::setCurrent(previous);
+    }
+
+    // The whole main window with both panes, as a user sees it after unlocking.
+    void mainWindow_data()
+    {
+        QTest::addColumn<int>("quality");
+        QTest::addColumn<int>("theme");
+        QTest::addColumn<QString>("search");
+        QTest::newRow("window-q2-theme0") << 2 << 0 << QString();
+        QTest::newRow("window-q0-theme1") << 0 << 1 << QString();
+        QTest::newRow("window-q2-theme0-search") << 2 << 0 << QString("card");
+    }
+    void mainWindow()
+    {
+        QFETCH(int, quality);
+        QFETCH(int, theme);
+        QFETCH(QString, search);
+        TLAppPrefs::defaultPrefs().setVisualEffectsQualityLevel(quality);
+        TLAppPrefs::defaultPrefs().setVaultTheme(theme);
+        ManualClock clock;
+        Clock *previous = Clock::setCurrent(&clock);
+        {
+            ListTestVault vault;
+            fillEveryTypeAndColour();
+            CountingInspector inspector;
+            TLMainWindowController main(&inspector);
+            TLAppController::getInstance().setMainWindowController(&main);
+            main.loadContentsFromDatabase();
+            main.showWindow();
+            main.window()->resize(1100, 720);
+            QVERIFY(QTest::qWaitForWindowExposed(main.window()));
+            auto *pane = qobject_cast<TLMainWindowListContainerView *>(main.unlockedView()->listContainerView());
+            QVERIFY(pane);
+            pane->listView()->selectItemAtIndex(2, true);
+            pane->listView()->setFocus();
+            clock.advance(0.8);
+            if (!search.isEmpty()) {
+                QTest::keyClicks(pane->searchField(), search);
+                pane->listView()->setFocus();
+            }
+            QApplication::processEvents();
+            const QImage shot = main.window()->grab().toImage();
+            const QString file = screenshotFolder() + "/" + QTest::currentDataTag() + ".png";
+            QVERIFY(shot.save(file));
+            QVERIFY2(distinctColours(shot) > 50, qPrintable(file));
+            TLAppController::getInstance().setMainWindowController(nullptr);
         }
         Clock::setCurrent(previous);
     }
