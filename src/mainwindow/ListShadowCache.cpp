@@ -6,6 +6,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 ListShadowCache &ListShadowCache::shared()
@@ -34,9 +35,10 @@ void ListShadowCache::drawShadow(QPainter &painter, const QString &key, const QR
                                 .arg(shadow.color.rgba());
     Entry *entry = _entries.object(fullKey);
     if (entry == nullptr) {
-        // sigma = blur radius / 2 points; past 4 pixels the resolution drops so that it stays 4.
+        // sigma = blur radius / 2 points; past 4 pixels the resolution drops (to a quarter at
+        // most, so that scaling it up stays smooth).
         const qreal sigmaPixels = shadow.blurRadius / 2.0 * scale;
-        const qreal reduce = std::max<qreal>(1.0, sigmaPixels / 4.0);
+        const qreal reduce = std::clamp<qreal>(sigmaPixels / 4.0, 1.0, 4.0);
         const qreal margin = std::ceil(3 * shadow.blurRadius / 2.0) + 1;
         const qreal pixelsPerPoint = scale / reduce;
         const QSize size(int(std::ceil((bounds.width() + 2 * margin) * pixelsPerPoint)),

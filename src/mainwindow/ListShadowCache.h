@@ -13,8 +13,8 @@ class QPainter;
 
 // Finished shadows and glows of the list's shapes (icons, tags, titles): the shape's blurred
 // outline, tinted and ready to draw, made once per shape, blur and device scale and kept while
-// there is room. A wide blur is made at a reduced resolution and drawn scaled up, which a blur
-// of that width cannot tell apart.
+// there is room. A wide blur is made at up to a quarter of the resolution and drawn scaled
+// up, which a blur of that width cannot tell apart.
 class ListShadowCache
 {
 public:

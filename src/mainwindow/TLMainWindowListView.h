@@ -212,6 +212,7 @@ private:
     void drawTagLabel(Canvas &canvas, ListViewItem &item, int quality);
     void drawSelectionRect(Canvas &canvas);
     void drawResultsPlacard(Canvas &canvas, const QRectF &visible);
+    void drawFocusFrame(Canvas &canvas, const QRectF &visible);
     void drawLargeMessage(Canvas &canvas, const QString &text, const QRectF &visible, int quality);
     bool isFocusedForDrawing() const;
 

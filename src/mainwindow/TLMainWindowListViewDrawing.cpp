@@ -150,6 +150,19 @@ void TLMainWindowListView::paintEvent(QPaintEvent *)
         scrollModeUpdatePlacardString();
     if (!_resultsPlacardString.isNull())
         drawResultsPlacard(canvas, visible);
+    if (hasFocus())
+        drawFocusFrame(canvas, visible);
+}
+
+void TLMainWindowListView::drawFocusFrame(Canvas &canvas, const QRectF &visible)
+{
+    // A faint ring inside the visible area, so that the keyboard's place shows even when
+    // nothing is selected.
+    QPainterPath ring;
+    ring.addRoundedRect(visible.adjusted(1.5, 1.5, -1.5, -1.5), 4, 4);
+    QPainterPathStroker stroker;
+    stroker.setWidth(2);
+    canvas.fillPath(stroker.createStroke(ring), QColor(120, 170, 240, 110));
 }
 
 void TLMainWindowListView::drawEmptyStates(Canvas &canvas, const QRectF &visible, int quality)
