@@ -141,6 +141,23 @@ QString TLSafeDepositBoxController::destinationDirectory() const
     return _destDirectory;
 }
 
+TLSafeDepBoxProgressSheetController *TLSafeDepositBoxController::progressSheetController() const
+{
+    return _progressSheetController.data();
+}
+
+TLSafeDepBoxFileConflictSheetController *TLSafeDepositBoxController::fileConflictSheetController() const
+{
+    return _conflictSheet.data();
+}
+
+TLSafeDepBoxErrorSheetController *TLSafeDepositBoxController::errorSheetController() const { return _errorSheet.data(); }
+
+TLDeleteSafeDepBoxContentsSheetController *TLSafeDepositBoxController::deleteContentsSheetController() const
+{
+    return _deleteSheet.data();
+}
+
 // Called with the lock held.
 void TLSafeDepositBoxController::releaseState()
 {

@@ -116,10 +116,10 @@ public:
                                              bool dontShowAlertAgain) override;
 
     // The open sheets, for tests and screenshots; null when none is open.
-    TLSafeDepBoxProgressSheetController *progressSheetController() const { return _progressSheetController.data(); }
-    TLSafeDepBoxFileConflictSheetController *fileConflictSheetController() const { return _conflictSheet.data(); }
-    TLSafeDepBoxErrorSheetController *errorSheetController() const { return _errorSheet.data(); }
-    TLDeleteSafeDepBoxContentsSheetController *deleteContentsSheetController() const { return _deleteSheet.data(); }
+    TLSafeDepBoxProgressSheetController *progressSheetController() const;
+    TLSafeDepBoxFileConflictSheetController *fileConflictSheetController() const;
+    TLSafeDepBoxErrorSheetController *errorSheetController() const;
+    TLDeleteSafeDepBoxContentsSheetController *deleteContentsSheetController() const;
 
     // The texts of the error sheet for result R.
     static QString errorMessageForResult(int result);

@@ -1,0 +1,136 @@
+#include "BoxTestWorld.h"
+#include "XdsDropTarget.h"
+
+#include "inspector/TLSafeDepositBoxFolderName.h"
+#include "inspector/TLSafeDepositBoxIconView.h"
+#include "platform/gui/DirectSaveDrag.h"
+#include "platform/gui/ViewCoordinates.h"
+
+#include "support/QtTestMain.h"
+
+#include <QVBoxLayout>
+
+#include <thread>
+
+namespace {
+
+// Extracts the box into the folder the drop names, as the box form does.
+struct ExtractingIconViewDelegate final : TLSafeDepositBoxIconViewDelegate
+{
+    BoxTestWorld *world = nullptr;
+    int64_t rowID = 0;
+    RecordingBoxDelegate box;
+    QList<QUrl> destinations;
+
+    void safeDepositBoxIconViewExtractTo(const QUrl &destination, const QString &title) override
+    {
+        destinations << destination;
+        const QString folder =
+            destination.toLocalFile() + QLatin1Char('/') + TLSafeDepositBoxFolderName::componentForTitle(title);
+        QDir().mkdir(folder);
+        box.owned = TLSafeDepositBoxController::create();
+        box.owned->setDelegate(&box);
+        box.owned->startExtractOperationWithDatabase(BoxTestWorld::db(), rowID, folder, false, false, &world->window);
+    }
+};
+
+} // namespace
+
+class TLSafeDepositBoxDragOutTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void theDroppedIconExtractsIntoTheTargetsFolder()
+    {
+        BoxTestWorld world;
+        QVERIFY(DirectSaveDrag::isAvailable());
+        const int64_t row = BoxTestWorld::makeBoxItem(QStringLiteral("Letters"));
+        const QString a = world.makeFile(QStringLiteral("drop/a.txt"), "first letter");
+        const QString folder = world.makeFile(QStringLiteral("drop/sub/b.txt"), "second letter");
+        QCOMPARE(world.addAndWait(row, {a, QFileInfo(folder).path()}), 0);
+
+        const QString desktop = world.scratch.filePath(QStringLiteral("Desktop"));
+        QVERIFY(QDir().mkpath(desktop));
+        XdsDropTarget target(desktop, 900, 100, 300, 300);
+        QVERIFY(target.isValid());
+
+        ExtractingIconViewDelegate delegate;
+        delegate.world = &world;
+        delegate.rowID = row;
+        world.window.setGeometry(50, 50, 400, 320);
+        auto *view = new TLSafeDepositBoxIconView(&world.window);
+        auto *layout = new QVBoxLayout(&world.window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(view);
+        view->setDelegate(&delegate);
+        view->setItemTitle(QStringLiteral("Letters"));
+        view->setHasContents(true);
+        world.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&world.window));
+        QTest::qWait(200);
+        const QRect icon = ViewCoordinates::unflipped(view->height()).rect(view->lastLayout().icon).toRect();
+        const QPoint start = view->mapToGlobal(icon.center());
+
+        // A user's drag, from outside the program: press on the icon, move out, drop on the target.
+        std::thread user([&target, start] {
+            const auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+            target.movePointer(start.x(), start.y());
+            pause(150);
+            target.button(true);
+            pause(150);
+            for (int step = 1; step <= 20; ++step) {
+                target.movePointer(start.x() + (1050 - start.x()) * step / 20, start.y() + (250 - start.y()) * step / 20);
+                pause(40);
+            }
+            pause(300);
+            target.movePointer(1051, 251);
+            pause(300);
+            target.button(false);
+        });
+        const bool dropped = QTest::qWaitFor([&] { return target.result().dropped; }, 20000);
+        user.join();
+        QVERIFY(dropped);
+        const XdsDropTarget::Result result = target.result();
+        QVERIFY(result.offeredDirectSave);
+        QCOMPARE(result.proposedName, QByteArray("Letters"));
+        QCOMPARE(result.answer, QByteArray("S"));
+        QTRY_COMPARE_WITH_TIMEOUT(delegate.box.ends, 1, 20000);
+        QCOMPARE(delegate.box.endResult, 0);
+        QCOMPARE(delegate.destinations, QList<QUrl>{QUrl::fromLocalFile(desktop)});
+        QFile first(desktop + "/Letters/a.txt");
+        QVERIFY(first.open(QIODevice::ReadOnly));
+        QCOMPARE(first.readAll(), QByteArray("first letter"));
+        QFile second(desktop + "/Letters/b.txt");
+        QVERIFY(second.open(QIODevice::ReadOnly));
+        QCOMPARE(second.readAll(), QByteArray("second letter"));
+    }
+
+    void addressesOfOtherMachinesOrMissingFoldersAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("uri");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("local") << QByteArray("file:///tmp/Letters") << true;
+        QTest::newRow("localhost") << QByteArray("file://localhost/tmp/Letters") << true;
+        QTest::newRow("this host") << ("file://" + QSysInfo::machineHostName().toUtf8() + "/tmp/Letters") << true;
+        QTest::newRow("other host") << QByteArray("file://elsewhere.example/tmp/Letters") << false;
+        QTest::newRow("missing folder") << QByteArray("file:///tmp/no-such-folder-here/Letters") << false;
+        QTest::newRow("not a file address") << QByteArray("http://example.org/Letters") << false;
+        QTest::newRow("no name") << QByteArray("file:///") << false;
+    }
+
+    void addressesOfOtherMachinesOrMissingFoldersAreRefused()
+    {
+        QFETCH(QByteArray, uri);
+        QFETCH(bool, valid);
+        const DirectSaveDrag::Destination destination = DirectSaveDrag::destinationFromUri(uri);
+        QCOMPARE(destination.isValid(), valid);
+        if (valid) {
+            QCOMPARE(destination.folder, QStringLiteral("/tmp"));
+            QCOMPARE(destination.fileName, QStringLiteral("Letters"));
+        }
+    }
+};
+
+TL_QTEST_MAIN(TLSafeDepositBoxDragOutTest)
+#include "TLSafeDepositBoxDragOut_xtest.moc"
