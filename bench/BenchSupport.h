@@ -100,6 +100,49 @@ inline bool writeRandomFile(const QString &path, std::uint64_t size, std::uint64
     return true;
 }
 
+// A folder of mixed files under `root`: `textFolders` folders of `filesPerFolder` small text
+// files (1 to 16 KB of words), `photos` incompressible files of `photoSize` bytes in "photos"
+// and `largeFiles` incompressible files of `largeSize` bytes in "media". Answers the bytes
+// written.
+inline std::int64_t writeMixedFolder(const QString &root, int textFolders, int filesPerFolder, int photos,
+                                     std::uint64_t photoSize, int largeFiles, std::uint64_t largeSize)
+{
+    static const char *const words[] = {"vault", "secret", "item", "box", "the", "password",
+                                        "category", "note", "of", "and", "archive", "file"};
+    std::int64_t bytes = 0;
+    std::uint32_t x = 12345;
+    for (int f = 0; f < textFolders; ++f) {
+        const QString folder = root + QString("/text/%1").arg(f, 3, 10, QChar('0'));
+        QDir().mkpath(folder);
+        for (int i = 0; i < filesPerFolder; ++i) {
+            QByteArray text;
+            const int length = 1000 + int(x % 15000);
+            while (text.size() < length) {
+                x = x * 1664525u + 1013904223u;
+                text += words[(x >> 16) % 12];
+                text += (x & 0x700) ? ' ' : '\n';
+            }
+            QFile file(folder + QString("/note-%1.txt").arg(i));
+            file.open(QIODevice::WriteOnly);
+            file.write(text);
+            bytes += text.size();
+        }
+    }
+    if (photos > 0)
+        QDir().mkpath(root + "/photos");
+    for (int i = 0; i < photos; ++i) {
+        writeRandomFile(root + QString("/photos/photo-%1.jpg").arg(i), photoSize, std::uint64_t(1000 + i));
+        bytes += std::int64_t(photoSize);
+    }
+    if (largeFiles > 0)
+        QDir().mkpath(root + "/media");
+    for (int i = 0; i < largeFiles; ++i) {
+        writeRandomFile(root + QString("/media/clip-%1.bin").arg(i), largeSize, std::uint64_t(i));
+        bytes += std::int64_t(largeSize);
+    }
+    return bytes;
+}
+
 // Runs a program with arguments (no shell); true when it exits with 0.
 inline bool runTool(const QString &program, const QStringList &args, const QString &workingDir = {})
 {
