@@ -164,7 +164,8 @@ void addFolder(benchmark::State &state, const QString &folder, std::int64_t byte
             QFile::remove(containerOf(row));
             World::db()->deleteRecordWithRowID(row);
         }
-        QFile::remove(storageContainer);
+        if (!storageContainer.isEmpty())
+            QFile::remove(storageContainer);
         QFile::remove(zipped);
         row = newBoxItem();
         storageContainer = VaultDatabase::fullPathToSafeDepositBoxFile(World::db()->createNewSafeDepositBoxFile());
