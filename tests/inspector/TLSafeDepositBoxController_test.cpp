@@ -350,7 +350,7 @@ private slots:
         box.reset();
         QVERIFY(!weak.expired());
         buttonOf(weak.lock()->errorSheetController(), "okButton")->click();
-        QVERIFY(weak.expired());
+        QTRY_VERIFY(weak.expired()); // the worker lets go of its own reference on its way out
     }
 
     void extractionNamesItsFolderAndRevealsIt_data()
