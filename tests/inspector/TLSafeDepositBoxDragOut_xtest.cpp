@@ -76,15 +76,18 @@ private slots:
         std::thread user([&target, start] {
             const auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
             target.movePointer(start.x(), start.y());
-            pause(150);
+            pause(300);
             target.button(true);
-            pause(150);
+            pause(300);
             for (int step = 1; step <= 20; ++step) {
                 target.movePointer(start.x() + (1050 - start.x()) * step / 20, start.y() + (250 - start.y()) * step / 20);
-                pause(40);
+                pause(60);
             }
-            pause(300);
-            target.movePointer(1051, 251);
+            // Hover until the target has heard of the drag, as a user waits for the folder to light up.
+            for (int wait = 0; wait < 100 && !target.result().entered; ++wait) {
+                target.movePointer(1050 + wait % 2, 251);
+                pause(50);
+            }
             pause(300);
             target.button(false);
         });
