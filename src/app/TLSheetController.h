@@ -54,6 +54,7 @@ private:
     void attachToParent();
 
     QPointer<QWidget> _parent;
-    TLSheetWindow *_window = nullptr;
+    // Guarded: a parent window that goes first takes its sheet window with it.
+    QPointer<TLSheetWindow> _window;
     bool _began = false;
 };

@@ -5,6 +5,7 @@
 #include "inspector/TLNoRecordFormController.h"
 #include "inspector/TLPasswordFormController.h"
 #include "inspector/TLPlainFormControllers.h"
+#include "inspector/TLSafeDepositBoxFormController.h"
 #include "vault/VaultRecordType.h"
 
 namespace {
@@ -30,6 +31,7 @@ constexpr FormEntry kForms[] = {
     {VaultRecordTypeInsurance, make<TLInsuranceInfoFormController>},
     {VaultRecordTypeBankAccount, make<TLBankAcctFormController>},
     {VaultRecordTypeSecureNote, make<TLNoteFormController>},
+    {VaultRecordTypeSafeDepositBox, make<TLSafeDepositBoxFormController>},
     {VaultRecordTypeSerialNumber, make<TLSerialNumFormController>},
     {VaultRecordTypeWirelessKey, make<TLWirelessKeyFormController>},
 };

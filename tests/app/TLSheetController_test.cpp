@@ -243,6 +243,20 @@ private slots:
         QCOMPARE(app.modalModeCounter(), 0);
     }
 
+    void aSheetOutlivingItsParentWindowMakesAFreshWindow()
+    {
+        auto *parent = new QWidget;
+        SmallSheet sheet(parent);
+        sheet.openSheet();
+        sheet.click(1);
+        delete parent; // takes the sheet's window with it
+        sheet.setParent(&parentWindow);
+        sheet.openSheet();
+        QVERIFY(sheet.isSheetOpen());
+        QCOMPARE(sheet.sheetWindow()->parentWidget(), &parentWindow);
+        sheet.click(0);
+    } // and the controller's end deletes nothing twice
+
     void eachOpeningStartsFromTheInterfaceFile()
     {
         // A fresh controller loads its window anew, so typed text does not carry over.

@@ -1,40 +1,17 @@
 #include "BoxTestWorld.h"
 #include "XdsDropTarget.h"
 
-#include "inspector/TLSafeDepositBoxFolderName.h"
+#include "inspector/TLSafeDepositBoxController.h"
+#include "inspector/TLSafeDepositBoxFormController.h"
 #include "inspector/TLSafeDepositBoxIconView.h"
 #include "platform/gui/DirectSaveDrag.h"
 #include "platform/gui/ViewCoordinates.h"
 
 #include "support/QtTestMain.h"
 
-#include <QVBoxLayout>
 
 #include <thread>
 
-namespace {
-
-// Extracts the box into the folder the drop names, as the box form does.
-struct ExtractingIconViewDelegate final : TLSafeDepositBoxIconViewDelegate
-{
-    BoxTestWorld *world = nullptr;
-    int64_t rowID = 0;
-    RecordingBoxDelegate box;
-    QList<QUrl> destinations;
-
-    void safeDepositBoxIconViewExtractTo(const QUrl &destination, const QString &title) override
-    {
-        destinations << destination;
-        const QString folder =
-            destination.toLocalFile() + QLatin1Char('/') + TLSafeDepositBoxFolderName::componentForTitle(title);
-        QDir().mkdir(folder);
-        box.owned = TLSafeDepositBoxController::create();
-        box.owned->setDelegate(&box);
-        box.owned->startExtractOperationWithDatabase(BoxTestWorld::db(), rowID, folder, false, false, &world->window);
-    }
-};
-
-} // namespace
 
 class TLSafeDepositBoxDragOutTest : public QObject
 {
@@ -55,20 +32,16 @@ private slots:
         XdsDropTarget target(desktop, 900, 100, 300, 300);
         QVERIFY(target.isValid());
 
-        ExtractingIconViewDelegate delegate;
-        delegate.world = &world;
-        delegate.rowID = row;
-        world.window.setGeometry(50, 50, 400, 320);
-        auto *view = new TLSafeDepositBoxIconView(&world.window);
-        auto *layout = new QVBoxLayout(&world.window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(view);
-        view->setDelegate(&delegate);
-        view->setItemTitle(QStringLiteral("Letters"));
-        view->setHasContents(true);
+        // The box form in a window, as the inspector shows it.
+        TLSafeDepositBoxFormController form;
+        world.window.setGeometry(50, 50, 420, 560);
+        form.attachToSuperview(&world.window);
+        form.loadRecordData({BoxTestWorld::db(), row});
         world.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&world.window));
         QTest::qWait(200);
+        auto *view = form.control<TLSafeDepositBoxIconView>("iconView");
+        QVERIFY(view->hasContents());
         const QRect icon = ViewCoordinates::unflipped(view->height()).rect(view->lastLayout().icon).toRect();
         const QPoint start = view->mapToGlobal(icon.center());
 
@@ -98,9 +71,7 @@ private slots:
         QVERIFY(result.offeredDirectSave);
         QCOMPARE(result.proposedName, QByteArray("Letters"));
         QCOMPARE(result.answer, QByteArray("S"));
-        QTRY_COMPARE_WITH_TIMEOUT(delegate.box.ends, 1, 20000);
-        QCOMPARE(delegate.box.endResult, 0);
-        QCOMPARE(delegate.destinations, QList<QUrl>{QUrl::fromLocalFile(desktop)});
+        QTRY_VERIFY_WITH_TIMEOUT(!form.runningOperation(), 20000);
         QFile first(desktop + "/Letters/a.txt");
         QVERIFY(first.open(QIODevice::ReadOnly));
         QCOMPARE(first.readAll(), QByteArray("first letter"));
