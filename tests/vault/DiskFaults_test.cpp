@@ -3,7 +3,8 @@
 // EFBIG), for N over a spread of points. Whatever N, the writer reports its failure (or
 // succeeds), and afterwards nothing is lost: the vault opens with the password it should
 // have, every row loads to what it held before (or, for the row being saved, to its new
-// values), every container decrypts to its old bytes, and no temporary is left.
+// values), every container decrypts to its old bytes, and no temporary is left. The same
+// writers also meet a data folder that turned read-only under them.
 
 #include "FileTestHelpers.h"
 #include "support/TempHome.h"
@@ -24,7 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -67,6 +70,24 @@ int runWithFileSizeLimit(rlim_t limit, const std::function<int()> &writer)
     int status = 0;
     waitpid(child, &status, 0);
     return result;
+}
+
+constexpr int kNoReadOnlyMount = -1001;
+
+// Runs `writer` in a child process that sees the data folder read-only (a read-only bind
+// mount in a mount namespace of its own; file modes alone do not stop root, who runs CI).
+// kNoReadOnlyMount when this machine does not allow that.
+int runInReadOnlyDataFolder(const std::function<int()> &writer)
+{
+    const QByteArray folder = QFile::encodeName(VaultDatabase::pathForDatabase());
+    return runWithFileSizeLimit(RLIM_INFINITY, [&] {
+        if (unshare(CLONE_NEWNS) != 0
+            || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) != 0
+            || mount(nullptr, folder.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+            return kNoReadOnlyMount;
+        return writer();
+    });
 }
 
 // Everything below the data folder that is not the vault and its boxes: temporaries,
@@ -171,7 +192,7 @@ void copyTree(const QString &from, const QString &to)
 
 // A vault with a category, an item of every type and a box item whose container holds 40 kB
 // (compressible and not), kept as a pristine copy that every trial starts from.
-class DiskFullTest : public ::testing::Test
+class DiskFaultsTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -257,7 +278,7 @@ int inOpenVault(const std::function<int(VaultDatabase &)> &write)
     return write(database);
 }
 
-TEST_F(DiskFullTest, ASaveLeavesEveryRowOldOrWholeAndSaysWhenItFailed)
+TEST_F(DiskFaultsTest, ASaveLeavesEveryRowOldOrWholeAndSaysWhenItFailed)
 {
     struct Case
     {
@@ -327,7 +348,50 @@ TEST_F(DiskFullTest, ASaveLeavesEveryRowOldOrWholeAndSaysWhenItFailed)
     }
 }
 
-TEST_F(DiskFullTest, ANewVaultIsWholeOrNotThere)
+TEST_F(DiskFaultsTest, AReadOnlyVaultRefusesSavesAndChangesAndLosesNothing)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<int()> write;
+    };
+    const std::int64_t item = firstItem;
+    const Case cases[] = {
+        {"item save", [&] {
+             return inOpenVault([&](VaultDatabase &db) {
+                 VaultRecord r(&db, item);
+                 r.setTitle(QStringLiteral("Renamed"));
+                 return r.flush() ? 0 : 1;
+             });
+         }},
+        {"category save", [&] {
+             return inOpenVault([&](VaultDatabase &db) {
+                 auto c = VaultCategory::initNewCategoryWithDatabase(&db);
+                 c->setName(QStringLiteral("New"));
+                 return c->flush() ? 0 : 1;
+             });
+         }},
+        {"password change", [&] {
+             return VaultDatabase::changeDatabaseFile(VaultDatabase::pathForDatabaseFile(),
+                                                      BHSecureString(kPassword),
+                                                      BHSecureString(kNewPassword));
+         }},
+    };
+    for (const Case &c : cases) {
+        restorePristine();
+        const int result = runInReadOnlyDataFolder(c.write);
+        if (result == kNoReadOnlyMount)
+            GTEST_SKIP() << "this machine allows no read-only bind mount in a mount namespace";
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(result, kChildDied);
+        EXPECT_NE(result, 0) << "a write to a read-only vault reported success";
+        VaultDatabase::recoverInterruptedPasswordChange();
+        EXPECT_TRUE(snapshot(kPassword) == before);
+        EXPECT_EQ(strayFiles(), std::set<QString>());
+    }
+}
+
+TEST_F(DiskFaultsTest, ANewVaultIsWholeOrNotThere)
 {
     std::set<bool> outcomes;
     for (const rlim_t limit : limits()) {
@@ -352,7 +416,7 @@ TEST_F(DiskFullTest, ANewVaultIsWholeOrNotThere)
     EXPECT_EQ(outcomes.size(), 2u);
 }
 
-TEST_F(DiskFullTest, AContainerOrArchiveIsWrittenWholeOrLeftAsItWas)
+TEST_F(DiskFaultsTest, AContainerOrArchiveIsWrittenWholeOrLeftAsItWas)
 {
     struct Case
     {
@@ -437,7 +501,7 @@ TEST_F(DiskFullTest, AContainerOrArchiveIsWrittenWholeOrLeftAsItWas)
     }
 }
 
-TEST_F(DiskFullTest, APasswordChangeKeepsExactlyOneWorkingPassword)
+TEST_F(DiskFaultsTest, APasswordChangeKeepsExactlyOneWorkingPassword)
 {
     int failures = 0, completions = 0;
     for (const rlim_t limit : limits()) {
