@@ -1,0 +1,239 @@
+// A box add or delete killed at any moment (the program crashing, the power going): the
+// box's container is always its old contents or its new ones, whole, and what the kill left
+// behind is removed when the program next starts.
+//
+// The operation runs in a child process (this program started again with --box-child),
+// which the test kills with SIGKILL at delays spread over the operation's measured length.
+// TL_BOX_KILL_SEED replays a run; the seed is printed.
+
+#include "BoxTestWorld.h"
+#include "inspector/TLDeleteSafeDepBoxContentsSheetController.h"
+#include "inspector/TLSafeDepBoxErrorSheetController.h"
+#include "inspector/TLSafeDepBoxFileConflictSheetController.h"
+#include "inspector/TLSafeDepBoxProgressSheetController.h"
+#include "support/QtTestMain.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// The child: opens the vault, runs one operation on the item and exits with its result.
+int runChild(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QString operation = QString::fromUtf8(argv[2]);
+    const auto rowID = std::int64_t(QByteArray(argv[3]).toLongLong());
+    QStringList files;
+    for (int i = 4; i < argc; ++i)
+        files << QString::fromUtf8(argv[i]);
+    VaultDatabase *db = VaultDatabase::getInstance();
+    if (db->openDatabase(VaultDatabase::pathForDatabaseFile(), kBoxTestPassword) != 0)
+        return 90;
+    TLAppPrefs::defaultPrefs().setAlertEnabled(AppAlertDeleteSafeDepositBoxContents, false);
+    QWidget window;
+    window.show();
+    RecordingBoxDelegate delegate;
+    delegate.onEnd = [&](TLSafeDepositBoxController &) { QTimer::singleShot(0, &app, &QCoreApplication::quit); };
+    delegate.owned = TLSafeDepositBoxController::create();
+    delegate.owned->setDelegate(&delegate);
+    delegate.owned->setDisplaysErrorOnFailure(false);
+    const bool started = operation == QLatin1String("add")
+        ? delegate.owned->startAddFilesOperationWithDatabase(db, rowID, files, &window)
+        : delegate.owned->deleteAllInSafeDepositBoxWithDatabase(db, rowID, &window);
+    if (!started)
+        return 91;
+    if (delegate.ends == 0)
+        app.exec();
+    return delegate.endResult == 0 ? 0 : 92;
+}
+
+// The vault and box folder as they are, to be put back before each round.
+struct FolderCopy
+{
+    QMap<QString, QByteArray> files;
+    static FolderCopy of(const QString &folder)
+    {
+        FolderCopy copy;
+        QDir dir(folder);
+        for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden)) {
+            QFile file(dir.filePath(name));
+            file.open(QIODevice::ReadOnly);
+            copy.files.insert(name, file.readAll());
+        }
+        return copy;
+    }
+    void restoreInto(const QString &folder) const
+    {
+        QDir dir(folder);
+        for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden))
+            dir.remove(name);
+        for (auto it = files.cbegin(); it != files.cend(); ++it) {
+            QFile file(dir.filePath(it.key()));
+            file.open(QIODevice::WriteOnly);
+            file.write(it.value());
+            file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        }
+    }
+};
+
+} // namespace
+
+class TLSafeDepositBoxKillTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<BoxTestWorld> world;
+    quint32 seed = 0;
+
+    // Runs the operation in a child; kills it after `killAfterMs` unless it ends first.
+    // Answers the child's exit code, or -9 when it was killed.
+    static int runChildFor(const QStringList &arguments, int killAfterMs)
+    {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), QStringList{"--box-child"} + arguments);
+        if (!child.waitForStarted(10000))
+            return -100;
+        if (killAfterMs >= 0 && !child.waitForFinished(killAfterMs)) {
+            child.kill();
+            child.waitForFinished(10000);
+            return -9;
+        }
+        child.waitForFinished(120000);
+        return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -9;
+    }
+
+    // The box's entries as the vault now names its container; none when it names none.
+    QStringList entriesNow(std::int64_t rowID)
+    {
+        VaultDatabase own;
+        if (own.openDatabase(VaultDatabase::pathForDatabaseFile(), kBoxTestPassword) != 0)
+            return {QStringLiteral("<vault does not open>")};
+        QString name;
+        try {
+            name = VaultRecord(&own, rowID).safeDepositBoxFilename();
+        } catch (const std::exception &) {
+            return {QStringLiteral("<item does not load>")};
+        }
+        own.closeDatabase();
+        const QString path = VaultDatabase::fullPathToSafeDepositBoxFile(name);
+        if (name.isEmpty() || !QFileInfo::exists(path))
+            return {};
+        return world->entriesOfContainer(path);
+    }
+
+    // Kills `arguments` at delays spread over 0..1.3 times its length and checks each round;
+    // answers the outcomes seen (by their entry lists).
+    QSet<QString> killRounds(const QStringList &arguments, std::int64_t rowID,
+                             const QStringList &oldEntries, const QStringList &newEntries)
+    {
+        const QString vaultFolder = VaultDatabase::pathForDatabase();
+        const QString boxFolder = VaultDatabase::pathForSafeDepositBoxes();
+        const FolderCopy vault = FolderCopy::of(vaultFolder);
+        const FolderCopy boxes = FolderCopy::of(boxFolder);
+
+        QElapsedTimer timer;
+        timer.start();
+        const int whole = runChildFor(arguments, -1);
+        const qint64 length = timer.elapsed();
+        if (whole != 0) {
+            qWarning("the operation alone did not succeed: %d", whole);
+            return {};
+        }
+        QRandomGenerator random(seed);
+        QSet<QString> outcomes;
+        const int rounds = 14;
+        for (int round = 0; round < rounds; ++round) {
+            vault.restoreInto(vaultFolder);
+            boxes.restoreInto(boxFolder);
+            // Evenly over the length, each round shifted at random within its slice.
+            const double slice = 1.3 * double(length) / rounds;
+            const int delay = int(slice * round + random.bounded(slice));
+            const int exit = runChildFor(arguments, delay);
+            VaultDatabase::removeStaleSafeDepositBoxTemporaries(); // what start-up does
+            const QStringList entries = entriesNow(rowID);
+            const QString trace = QStringLiteral("round %1, killed after %2 ms (exit %3): %4")
+                                      .arg(round).arg(delay).arg(exit).arg(entries.join(u','));
+            if (entries != oldEntries && entries != newEntries)
+                qWarning("%s", qPrintable(trace));
+            [&] {
+                QVERIFY2(entries == oldEntries || entries == newEntries, qPrintable(trace));
+                QVERIFY2(BoxTestWorld::leftovers().isEmpty(),
+                         qPrintable(trace + " left " + BoxTestWorld::leftovers().join(u',')));
+            }();
+            if (QTest::currentTestFailed())
+                return outcomes;
+            outcomes.insert(entries.join(u','));
+        }
+        return outcomes;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        seed = qEnvironmentVariableIsSet("TL_BOX_KILL_SEED")
+            ? quint32(qEnvironmentVariableIntValue("TL_BOX_KILL_SEED"))
+            : QRandomGenerator::system()->generate();
+        std::fprintf(stderr, "box kill test seed: %u (TL_BOX_KILL_SEED replays it)\n", seed);
+    }
+
+    void init() { world = std::make_unique<BoxTestWorld>(); }
+    void cleanup() { world.reset(); }
+
+    void aKilledAddLeavesTheOldOrTheNewContainer()
+    {
+        const std::int64_t rowID = BoxTestWorld::makeBoxItem();
+        QCOMPARE(world->addAndWait(rowID, {world->makeFile("old/letter.txt", QByteArray("kept"))}), 0);
+        // A large file and a folder of small ones: the add takes long enough to be cut anywhere.
+        world->makeRandomFile("new/photo.raw", 24 << 20);
+        for (int i = 0; i < 200; ++i)
+            world->makeFile(QStringLiteral("new/notes/%1.txt").arg(i), 2000 + i, char('a' + i % 26));
+        const QStringList files{world->scratch.filePath("new/photo.raw"), world->scratch.filePath("new/notes")};
+        const QStringList oldEntries = world->entriesOfContainer(BoxTestWorld::containerPathOf(rowID));
+        QCOMPARE(oldEntries, (QStringList{"/", "letter.txt"}));
+        VaultDatabase::getInstance()->closeDatabase();
+
+        QStringList newEntries = oldEntries;
+        newEntries << "photo.raw";
+        for (int i = 0; i < 200; ++i)
+            newEntries << QStringLiteral("%1.txt").arg(i);
+        newEntries.sort();
+        const QSet<QString> seen = killRounds(QStringList{"add", QString::number(rowID)} + files,
+                                              rowID, oldEntries, newEntries);
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(seen.size(), 2); // the spread reaches kills before and after the new one
+    }
+
+    void aKilledDeleteLeavesTheOldContainerOrNone()
+    {
+        const std::int64_t rowID = BoxTestWorld::makeBoxItem();
+        QCOMPARE(world->addAndWait(rowID, {world->makeRandomFile("old/archive.bin", 8 << 20),
+                                           world->makeFile("old/letter.txt", QByteArray("kept"))}),
+                 0);
+        const QStringList oldEntries = world->entriesOfContainer(BoxTestWorld::containerPathOf(rowID));
+        QCOMPARE(oldEntries, (QStringList{"/", "archive.bin", "letter.txt"}));
+        VaultDatabase::getInstance()->closeDatabase();
+        const QSet<QString> seen =
+            killRounds({"delete", QString::number(rowID)}, rowID, oldEntries, QStringList());
+        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY(!seen.isEmpty());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    if (argc >= 4 && std::strcmp(argv[1], "--box-child") == 0)
+        return runChild(argc, argv);
+    TL_QTEST_MAIN_BODY(TLSafeDepositBoxKillTest)
+}
+
+#include "TLSafeDepositBoxKill_test.moc"
