@@ -30,8 +30,9 @@ void BHProblemHelper::showDatabaseFolderAlert(Paths::FolderResult result, const 
     alert.informativeText =
         result == Paths::FolderResult::NotAFolder
             ? L10n::localizedFormat(QStringLiteral("Tessaloom keeps its vault in the folder \u201c%@\u201d, but a "
-                                                   "file is in the way of it or of a folder on the way to it. "
-                                                   "Move or rename that file, then open Tessaloom again."),
+                                                   "file stands where that folder, or one on the way to it, "
+                                                   "belongs. Move or rename that file, then open Tessaloom "
+                                                   "again."),
                                     folder)
             : L10n::localizedFormat(QStringLiteral("Tessaloom cannot create the folder \u201c%@\u201d for its "
                                                    "vault. Make sure that you may write there and that the disk "
