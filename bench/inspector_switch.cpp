@@ -116,4 +116,30 @@ void BM_TitleKeystrokeAndSave(benchmark::State &state)
 }
 BENCHMARK(BM_TitleKeystrokeAndSave)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// The anchor of the keystroke figure: the item's own save (read, set the title, pack,
+// encrypt, update the row) without the window.
+void BM_ItemSaveAlone(benchmark::State &state)
+{
+    World &w = world();
+    int n = 0;
+    for (auto _ : state) {
+        VaultRecord record(w.db, w.rows[0]);
+        record.setTitle(QStringLiteral("Title %1").arg(++n % 200));
+        benchmark::DoNotOptimize(record.flush());
+    }
+}
+BENCHMARK(BM_ItemSaveAlone)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The anchor of the switch figure: reading the nine items alone, as each load does.
+void BM_ItemLoadAlone(benchmark::State &state)
+{
+    World &w = world();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        VaultRecord record(w.db, w.rows[i++ % w.rows.size()]);
+        benchmark::DoNotOptimize(record.title());
+    }
+}
+BENCHMARK(BM_ItemLoadAlone)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 } // namespace
