@@ -10,10 +10,40 @@
 #include <QCalendarWidget>
 #include <QEvent>
 #include <QLineEdit>
+#include <QPainter>
+#include <QTextCharFormat>
+#include <QToolButton>
 
 namespace {
 const QString kNibName = QStringLiteral("PopUpDatePicker");
+
+// The calendar's month arrows in the dark look's white (Qt's own are green).
+QIcon whiteArrow(bool left)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 255, 255, 235));
+    const QPolygonF arrow = left ? QPolygonF({QPointF(11, 3), QPointF(4, 8), QPointF(11, 13)})
+                                 : QPolygonF({QPointF(5, 3), QPointF(12, 8), QPointF(5, 13)});
+    painter.drawPolygon(arrow);
+    return QIcon(pixmap);
 }
+
+void darkenCalendar(QCalendarWidget *calendar)
+{
+    if (auto *previous = calendar->findChild<QToolButton *>(QStringLiteral("qt_calendar_prevmonth")))
+        previous->setIcon(whiteArrow(true));
+    if (auto *next = calendar->findChild<QToolButton *>(QStringLiteral("qt_calendar_nextmonth")))
+        next->setIcon(whiteArrow(false));
+    QTextCharFormat weekend;
+    weekend.setForeground(QColor(255, 150, 140));
+    calendar->setWeekdayTextFormat(Qt::Saturday, weekend);
+    calendar->setWeekdayTextFormat(Qt::Sunday, weekend);
+}
+} // namespace
 
 TLPopUpDatePicker::TLPopUpDatePicker()
 {
@@ -25,6 +55,7 @@ TLPopUpDatePicker::TLPopUpDatePicker()
         throw std::runtime_error(TLBundle::loadErrorReason(kNibName).toStdString());
     top.release();
     _window.reset(window);
+    darkenCalendar(_datePicker);
     _window->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     _window->setWindowOpacity(0.0);
     _window->shouldClose = [this] {
