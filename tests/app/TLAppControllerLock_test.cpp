@@ -250,6 +250,17 @@ private slots:
         QCOMPARE(world->clock.activeTimerCount(), 1);
     }
 
+    void quittingSavesTheInspectorBeforeTheVaultCloses()
+    {
+        unlock();
+        QStringList steps;
+        fakeInspector().onSave = [&] { steps << QString("save open=%1").arg(vaultOpen()); };
+        app.appWillTerminate();
+        fakeInspector().onSave = nullptr;
+        QCOMPARE(steps, QStringList{"save open=1"});
+        QVERIFY(!vaultOpen());
+    }
+
     void aTimerRunningOutInModalModeOnlyRestarts()
     {
         TLAppPrefs::defaultPrefs().setAutolockTimeoutInMinutes(5);
