@@ -44,8 +44,11 @@ public:
                                         const QStringList &files, QWidget *modalWindow,
                                         std::function<void()> willEnd) = 0;
 
-    // Makes the operation of a drop; none while no box controller is wired in.
+    // Makes the operation of a drop: by default one on the box controller; tests put their
+    // own (an empty factory makes none).
     using Factory = std::function<std::unique_ptr<TLListPaneBoxOperation>()>;
     static void setFactory(Factory factory);
+    // The default: operations on the box controller.
+    static Factory boxControllerFactory();
     static std::unique_ptr<TLListPaneBoxOperation> make();
 };

@@ -5,11 +5,14 @@
 #include "app/TLAppPrefs.h"
 #include "mainwindow/TLListPaneServices.h"
 #include "mainwindow/TLMainWindowListContainerView.h"
+#include "vault/VaultRecordType.h"
 #include "widgets/BHDropDownButton.h"
 
 #include "support/QtTestMain.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QLocale>
 #include <QPushButton>
 #include <QScrollBar>
@@ -98,7 +101,7 @@ private slots:
     {
         _pane.reset();
         _vault.reset();
-        TLListPaneBoxOperation::setFactory({});
+        TLListPaneBoxOperation::setFactory(TLListPaneBoxOperation::boxControllerFactory());
         QCoreApplication::sendPostedEvents();
     }
 
@@ -228,8 +231,9 @@ private slots:
         _commands.nextRecord = created ? 77 : 0;
         FakeBoxOperation::answer = starts;
         FakeBoxOperation::end = {};
-        if (factory)
-            TLListPaneBoxOperation::setFactory([] { return std::make_unique<FakeBoxOperation>(); });
+        TLListPaneBoxOperation::setFactory(factory ? TLListPaneBoxOperation::Factory([] {
+            return std::make_unique<FakeBoxOperation>();
+        }) : TLListPaneBoxOperation::Factory());
         _pane->mainWindowListViewDidReceiveDragWithFilenames({"/tmp/a", "/tmp/b"});
         QCOMPARE(_commands.calls, calls);
         QCOMPARE(_recorder.actions, 1);
@@ -249,6 +253,27 @@ private slots:
         QVERIFY(!_pane->hasBoxOperation());
         QCoreApplication::processEvents();
         QCOMPARE(FakeBoxOperation::alive, 0);
+    }
+
+    // The default operation is the box controller's: the dropped files end up in the new
+    // item's container.
+    void aDropFillsANewBoxThroughTheBoxController()
+    {
+        QTemporaryDir source;
+        for (const char *name : {"one.txt", "two.txt"}) {
+            QFile file(source.path() + "/" + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("dropped contents");
+        }
+        _commands.nextRecord = ListTestVault::add(VaultRecordTypeSafeDepositBox, "Dropped");
+        _pane->mainWindowListViewDidReceiveDragWithFilenames({source.path() + "/one.txt", source.path() + "/two.txt"});
+        QVERIFY(_pane->hasBoxOperation());
+        QTRY_VERIFY_WITH_TIMEOUT(!_pane->hasBoxOperation(), 20000);
+        VaultRecord box(VaultDatabase::getInstance(), _commands.nextRecord);
+        const QString container = VaultDatabase::fullPathToSafeDepositBoxFile(box.safeDepositBoxFilename());
+        QVERIFY(!container.isEmpty());
+        QVERIFY(QFileInfo(container).size() > 0);
+        QCOMPARE(_commands.calls.last(), QString("showInspector"));
     }
 
     void aCreatedItemIsShownSelectedAndGlowing()
