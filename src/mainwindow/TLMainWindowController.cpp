@@ -6,6 +6,8 @@
 #include "app/TLItemListInterface.h"
 #include "app/TLPreferencesSheetController.h"
 #include "mainwindow/TLMainWindowCategoryView.h"
+#include "mainwindow/TLMainWindowListContainerView.h"
+#include "mainwindow/TLMainWindowListView.h"
 #include "platform/core/Clock.h"
 #include "platform/gui/QuitCoordinator.h"
 #include "platform/gui/RemoteControlSource.h"
@@ -287,4 +289,36 @@ void TLMainWindowController::stopRepeatingRCETimer()
         return;
     _repeatingRCETimer->stop();
     _repeatingRCETimer.reset();
+}
+
+void TLMainWindowController::print()
+{
+    auto *pane = _unlockedView
+        ? dynamic_cast<TLMainWindowListContainerView *>(_unlockedView->listContainerView())
+        : nullptr;
+    TLMainWindowListView *list = pane ? pane->listView() : nullptr;
+    if (!list || !_window || _printJob) // one job at a time: its panel is window-modal
+        return;
+    std::int64_t rowID = 0;
+    const std::uint32_t flags = list->categoryFlagsAndRowID(&rowID);
+    const std::uint32_t selected = list->numSelectedItems();
+    auto job = std::make_unique<TLPrintJobController>();
+    job->setDelegate(this);
+    job->setCategoryDesc({flags, rowID});
+    job->setMode(selected > 0 ? TLPrintJobController::PrintRecordArray
+                              : TLPrintJobController::PrintCategory);
+    if (selected > 0)
+        job->setRecordArray(list->selectedRecordsArray());
+    // Kept before the panel opens: a panel may end (and report) before the call returns.
+    TLPrintJobController *started = job.get();
+    _printJob = std::move(job);
+    if (!started->printWithMainWindow(_window) && _printJob.get() == started)
+        _printJob.reset(); // nothing to print: the job just goes, nothing is reported
+}
+
+void TLMainWindowController::printJobDidRun(TLPrintJobController &job, bool)
+{
+    // Called from inside the job's own panel callback.
+    if (_printJob.get() == &job)
+        _printJob.release()->deleteLater();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/TLMainWindowControllerInterface.h"
+#include "app/TLPrintJobController.h"
 #include "mainwindow/TLMainWindowUnlockedView.h"
 #include "mainwindow/TLTimeMachineNoticeSheetController.h"
 
@@ -23,7 +24,8 @@ class TLEditRecordControllerInterface;
 class TLMainWindowController : public QObject,
                                public TLMainWindowControllerInterface,
                                public TLMainWindowUnlockedViewDelegate,
-                               private TLTimeMachineNoticeSheetDelegate
+                               private TLTimeMachineNoticeSheetDelegate,
+                               private TLPrintJobControllerDelegate
 {
     Q_OBJECT
 public:
@@ -49,7 +51,8 @@ public:
     void redrawAllWindowSubviews() override;
     void updateListViewShimmerForSelectedItem() override;
     void openTimeMachineNoticeSheet() override;
-    void print() override {}
+    // The selected items when any are selected, else the category on show.
+    void print() override;
     void recordWasCreated(std::int64_t rowID) override;
     TLCategoryPaneInterface *categoryPane() const override;
     TLItemListInterface *itemList() const override;
@@ -57,6 +60,8 @@ public:
     TLMainWindowUnlockedView *unlockedView() const { return _unlockedView; }
     // The backup notice while it is open.
     TLTimeMachineNoticeSheetController *timeMachineNoticeSheet() const { return _timeMachineNoticeSheet; }
+    // The print job while its panel is open.
+    TLPrintJobController *printJob() const { return _printJob.get(); }
     // Restarts the lock timer while the vault is open.
     void mainWindowUnlockedViewDidPerformAnAction(QWidget *view) override;
 
@@ -71,6 +76,7 @@ public:
 
 private:
     void timeMachineNoticeSheetDidClose(TLTimeMachineNoticeSheetController &sheet) override;
+    void printJobDidRun(TLPrintJobController &job, bool success) override;
     void windowDidLoad();
     void startRepeatingRCETimer();
     void stopRepeatingRCETimer();
@@ -79,6 +85,7 @@ private:
     TLEditRecordControllerInterface *_inspector = nullptr;
     QPointer<QWidget> _window;
     QPointer<TLTimeMachineNoticeSheetController> _timeMachineNoticeSheet;
+    std::unique_ptr<TLPrintJobController> _printJob;
     TLMainWindowUnlockedView *_unlockedView = nullptr;
     std::unique_ptr<RemoteControlSource> _remoteControl;
     std::unique_ptr<Timer> _repeatingRCETimer;

@@ -3,8 +3,8 @@
 #include "app/TLAppController.h"
 #include "app/TLPrintJobController.h"
 #include "app/TLSafeDepositBoxTexts.h"
-#include "platform/gui/PrintPanel.h"
 #include "support/QtTestMain.h"
+#include "support/ScriptedPrintPanel.h"
 #include "vault/VaultCategory.h"
 #include "vault/VaultDatabase.h"
 #include "vault/VaultRecord.h"
@@ -28,27 +28,6 @@ const QString kTemplate = QStringLiteral(
     "<!-- ITEM FIELD TEMPLATE BEGIN -->{$itemFieldName=$itemFieldValue}<!-- ITEM FIELD TEMPLATE END -->"
     "|<!-- ITEM NOTE SEPARATOR BEGIN -->note:$itemNote<!-- ITEM NOTE SEPARATOR END -->]"
     "<!-- ITEM TEMPLATE END --><p>end</p>");
-
-// Answers the print panel at once: prints to `pdfPath`, or cancels.
-class ScriptedPrintPanel final : public PrintPanelPresenter
-{
-public:
-    QString pdfPath;
-    bool accept = true;
-    int modalCounterWhileOpen = -1;
-    PrintPanelPresenter *previous;
-
-    ScriptedPrintPanel() : previous(PrintPanels::setPresenter(this)) {}
-    ~ScriptedPrintPanel() override { PrintPanels::setPresenter(previous); }
-
-    void beginSheet(QPrinter &printer, QWidget *, std::function<void(bool)> didEnd) override
-    {
-        modalCounterWhileOpen = TLAppController::getInstance().modalModeCounter();
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdfPath);
-        didEnd(accept);
-    }
-};
 
 class RecordingDelegate final : public TLPrintJobControllerDelegate
 {
@@ -306,8 +285,7 @@ private slots:
 
     void aJobPrintsTheRealTemplateToPDF()
     {
-        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-        if (pdftotext.isEmpty())
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
             QSKIP("pdftotext (poppler-utils) is not installed");
         const std::int64_t bank = addCategory(QStringLiteral("Banking"));
         addRecord(VaultRecordTypeBankAccount, QStringLiteral("$itemTitle & <b>"), bank,
@@ -337,10 +315,7 @@ private slots:
         QCOMPARE(TLAppController::getInstance().modalModeCounter(), 0);
         QCOMPARE(delegate.runs, QList<bool>{true});
 
-        QProcess process;
-        process.start(pdftotext, {QStringLiteral("-layout"), panel.pdfPath, QStringLiteral("-")});
-        QVERIFY(process.waitForFinished(30000));
-        const QString text = QString::fromUtf8(process.readAllStandardOutput());
+        const QString text = ScriptedPrintPanel::pdfText(panel.pdfPath);
         for (const char *expected : {"Category:", "Banking", "Bank Account", "$itemTitle & <b>",
                                      "Account #:", "12-3456-789", "Name of Account Holder:",
                                      "Ann Example", "Webmail", "Username:", "ann", "URL:",
