@@ -164,5 +164,5 @@ private slots:
     }
 };
 
-TL_QTEST_MAIN(ListViewScreensTest)
+TL_QTEST_XMAIN(ListViewScreensTest)
 #include "TLMainWindowListViewScreens_xtest.moc"
