@@ -317,8 +317,10 @@ void TLMainWindowListContainerView::removeListViewItemsWithRowIDs(const std::vec
 {
     if (rowIDs.empty())
         return;
-    for (std::int64_t rowID : rowIDs)
-        _listView->deselectItemWithRowID(rowID);
+    ListViewSnapshot asked;
+    asked.rowIDs = rowIDs;
+    asked.count = std::uint32_t(rowIDs.size());
+    _listView->deselectItemsWithSnapshot(&asked);
     // Each row on its own: one that cannot be deleted stays in the vault and in the list.
     ListViewSnapshot deleted;
     VaultDatabase *database = VaultDatabase::getInstance();

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <limits>
 #include <numeric>
+#include <unordered_set>
 
 namespace {
 
@@ -254,13 +255,16 @@ void TLMainWindowListView::forgetItemData(ListViewItem &item)
     item.searchEntry = kNoSearchEntry;
 }
 
+void TLMainWindowListView::forgetRemovedItem(ListViewItem &item)
+{
+    // Whatever was drawn of it goes, selected or not, its glow and tag included.
+    update(glowRepaintRect(item, item.shimmerLevel).toAlignedRect());
+    forgetItemData(item);
+}
+
 void TLMainWindowListView::removeItemAt(std::uint32_t index)
 {
-    ListViewItem &item = _items[index];
-    // Whatever was drawn of it goes, selected or not.
-    update(glowRepaintRect(item, item.shimmerLevel).toAlignedRect());
-    update(item.labelRect.toAlignedRect());
-    forgetItemData(item);
+    forgetRemovedItem(_items[index]);
     _items.erase(_items.begin() + index);
 }
 
@@ -285,12 +289,17 @@ void TLMainWindowListView::removeItemsWithSnapshot(const ListViewSnapshot *snaps
 {
     if (snapshot == nullptr)
         return;
-    // One layout and one message for the whole set.
-    for (std::int64_t rowID : snapshot->rowIDs) {
-        const int index = indexOfItemWithRowID(rowID);
-        if (index >= 0)
-            removeItemAt(std::uint32_t(index));
+    // The first item of each row id, found in one pass; one layout and one message for all.
+    std::unordered_set<std::int64_t> wanted(snapshot->rowIDs.begin(), snapshot->rowIDs.end());
+    std::vector<ListViewItem> kept;
+    kept.reserve(_items.size());
+    for (ListViewItem &item : _items) {
+        if (wanted.erase(item.rowID))
+            forgetRemovedItem(item);
+        else
+            kept.push_back(std::move(item));
     }
+    _items.swap(kept);
     repositionAllItems();
     notifySelectionDidChange();
     updateShimmerForSelectedItem();

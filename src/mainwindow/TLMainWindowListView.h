@@ -106,6 +106,8 @@ public:
     void deselectAllItems();
     void deselectItemAtIndex(std::uint32_t index);
     void deselectItemWithRowID(std::int64_t rowID);
+    // Deselects the first item of each row id; one redraw and one message when any changed.
+    void deselectItemsWithSnapshot(const ListViewSnapshot *snapshot);
     void selectItemAtIndex(std::uint32_t index, bool deselectAllOthers);
     void selectItemWithRowID(std::int64_t rowID);
     std::uint32_t selectItemsInRect(const QRectF &rect, bool deselectAllOthers);
@@ -202,6 +204,7 @@ private:
     void runSearchFilter();
     void notifySelectionDidChange();
     void removeItemAt(std::uint32_t index);
+    void forgetRemovedItem(ListViewItem &item);
     void forgetItemData(ListViewItem &item);
 
     // Drawing

@@ -37,6 +37,25 @@ void TLMainWindowListView::deselectItemAtIndex(std::uint32_t index)
     updateShimmerForSelectedItem();
 }
 
+void TLMainWindowListView::deselectItemsWithSnapshot(const ListViewSnapshot *snapshot)
+{
+    if (snapshot == nullptr)
+        return;
+    std::unordered_set<std::int64_t> wanted(snapshot->rowIDs.begin(), snapshot->rowIDs.end());
+    bool changed = false;
+    for (ListViewItem &item : _items) {
+        if (wanted.erase(item.rowID) && (item.flags & ListViewItemSelected)) {
+            item.flags &= ~ListViewItemSelected;
+            changed = true;
+        }
+    }
+    if (!changed)
+        return;
+    update();
+    notifySelectionDidChange();
+    updateShimmerForSelectedItem();
+}
+
 void TLMainWindowListView::deselectItemWithRowID(std::int64_t rowID)
 {
     const int index = indexOfItemWithRowID(rowID);

@@ -337,6 +337,28 @@ private slots:
         QCOMPARE(list.numItems(), 1u);
     }
 
+    void setsOfRowIDsDeselectAndRemoveInOnePass()
+    {
+        for (const char *title : {"A", "B", "C", "D"})
+            ListTestVault::add(0, title);
+        TLMainWindowListView &list = *_view->list;
+        list.reloadAllItems();
+        list.selectAllItems();
+        ListViewSnapshot set;
+        set.rowIDs = {list.rowIDOfItemAtIndex(3), list.rowIDOfItemAtIndex(1), 999999};
+        set.count = 3;
+        _delegate.selectionChanges = 0;
+        list.deselectItemsWithSnapshot(&set);
+        QCOMPARE(_delegate.selectionChanges, 1);
+        QCOMPARE(list.numSelectedItems(), 2u);
+        list.deselectItemsWithSnapshot(&set); // nothing left to change: no message
+        QCOMPARE(_delegate.selectionChanges, 1);
+        list.removeItemsWithSnapshot(&set);
+        QCOMPARE(_view->titles(), (QStringList{"A", "C"}));
+        QCOMPARE(_delegate.selectionChanges, 2);
+        QCOMPARE(list.rows().size(), std::size_t(1));
+    }
+
     void searchIndexWipesRemovedEntriesAndFindsOnlyLiveOnes()
     {
         ListSearchIndex index;
