@@ -137,6 +137,21 @@ private slots:
         QCOMPARE(visibleWindows(), QStringList{"EnterPassword"});
     }
 
+    void anUnlockClearsWhatAnInterruptedBoxOperationLeft()
+    {
+        const QString boxes = VaultDatabase::pathForSafeDepositBoxes();
+        QVERIFY(QDir().mkpath(boxes));
+        const QStringList names = {"00000001.safedepositbox", "00000001.safedepositbox.tmp",
+                                   "00000001.safedepositbox.tmp2"};
+        for (const QString &name : names) {
+            QFile file(boxes + "/" + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("left over");
+        }
+        unlock();
+        QCOMPARE(QDir(boxes).entryList(QDir::Files), QStringList{"00000001.safedepositbox"});
+    }
+
     void cancelQuits()
     {
         app.openEnterPasswordWindow();
