@@ -2,6 +2,7 @@
 
 #include "platform/core/L10n.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -44,6 +45,11 @@ void runFileDialog(QWidget *parent, TLSafeDepositBoxOpenPanel::Kind kind, TLSafe
     dialog->setOption(QFileDialog::DontResolveSymlinks, false);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // The panel's own default folder: the last one it showed in this run, at first the home
+    // folder (not wherever the program happened to be started).
+    static QString lastFolder = QDir::homePath();
+    dialog->setDirectory(lastFolder);
+    QObject::connect(dialog, &QFileDialog::directoryEntered, dialog, [](const QString &folder) { lastFolder = folder; });
     if (kind == TLSafeDepositBoxOpenPanel::Kind::OneFolder) {
         dialog->setFileMode(QFileDialog::Directory);
         dialog->setOption(QFileDialog::ShowDirsOnly);
