@@ -1,6 +1,10 @@
 #include "app/TLBundle.h"
 
+#include "platform/core/L10n.h"
+
+#include <QAbstractButton>
 #include <QHash>
+#include <QLabel>
 
 namespace {
 
@@ -41,6 +45,15 @@ std::unique_ptr<QWidget> loadWithTopLevelObjectsNibNamed(const QString &name, QO
 QString loadErrorReason(const QString &name)
 {
     return QStringLiteral("Error loading ") + name + QStringLiteral(" NIB");
+}
+
+void localizeInterfaceTexts(QWidget *window)
+{
+    window->setWindowTitle(L10n::localized(window->windowTitle()));
+    for (QLabel *label : window->findChildren<QLabel *>())
+        label->setText(L10n::localized(label->text()));
+    for (QAbstractButton *button : window->findChildren<QAbstractButton *>())
+        button->setText(L10n::localized(button->text()));
 }
 
 } // namespace TLBundle

@@ -52,6 +52,10 @@ void ensureUiNib(const QString &name)
 // cannot be instantiated.
 std::unique_ptr<QWidget> loadWithTopLevelObjectsNibNamed(const QString &name, QObject *owner);
 
+// Looks the texts of an interface file's window up in the localization table: its title and
+// the texts of its labels and buttons.
+void localizeInterfaceTexts(QWidget *window);
+
 // The exception text of an interface file that will not load: "Error loading <name> NIB".
 QString loadErrorReason(const QString &name);
 

@@ -1,5 +1,6 @@
 #include "app/TLCategorySheetControllers.h"
 
+#include "app/TLBundle.h"
 #include "app/TLSheetWindow.h"
 #include "platform/core/L10n.h"
 #include "widgets/HUDPlatedControl.h"
@@ -10,20 +11,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-
-namespace {
-
-// The interface file's texts, looked up in the localization table.
-void localizeTexts(QWidget *window)
-{
-    window->setWindowTitle(L10n::localized(window->windowTitle()));
-    for (QLabel *label : window->findChildren<QLabel *>())
-        label->setText(L10n::localized(label->text()));
-    for (QAbstractButton *button : window->findChildren<QAbstractButton *>())
-        button->setText(L10n::localized(button->text()));
-}
-
-} // namespace
 
 // --- Add Category ---
 
@@ -36,7 +23,7 @@ void TLAddCategorySheetController::setUpWindow(TLSheetWindow *window)
 {
     Ui::AddCategory form;
     form.setupUi(window);
-    localizeTexts(window);
+    TLBundle::localizeInterfaceTexts(window);
     for (int i = 0; i < form.sheetColorPopupButton->count(); ++i)
         form.sheetColorPopupButton->setItemText(i, L10n::localized(form.sheetColorPopupButton->itemText(i)));
     HUDPlatedControl::awakeAllFromNib(window);
@@ -98,28 +85,20 @@ void TLRemoveCategorySheetController::setUpWindow(TLSheetWindow *window)
 {
     Ui::RemoveCategory form;
     form.setupUi(window);
-    localizeTexts(window);
+    TLBundle::localizeInterfaceTexts(window);
     HUDPlatedControl::awakeAllFromNib(window);
-    _sheetMessageTextField = form.sheetMessageTextField;
-    _sheetDontShowAgainButton = form.sheetDontShowAgainButton;
-    _yesButton = form.yesButton;
-    connect(form.yesButton, &QAbstractButton::clicked, this, [this] { yesButtonClick(); });
-    connect(form.noButton, &QAbstractButton::clicked, this, [this] { noButtonClick(); });
+    bindControls(form.sheetMessageTextField, form.sheetDontShowAgainButton, form.yesButton, form.noButton);
 }
-
-QWidget *TLRemoveCategorySheetController::initialFirstResponder() const { return _yesButton; }
 
 void TLRemoveCategorySheetController::openSheetWithCategoryName(const QString &name)
 {
     sheetWindow();
-    _sheetMessageTextField->setText(L10n::format(_sheetMessageTextField->text(), name));
+    messageField()->setText(L10n::format(messageField()->text(), name));
     beginSheet();
 }
 
-void TLRemoveCategorySheetController::closeWithButton(int button)
+void TLRemoveCategorySheetController::removalSheetDidEnd(int button, bool dontShowAgain)
 {
-    const bool dontShowAgain = _sheetDontShowAgainButton->isChecked();
-    endSheet(button);
     if (_delegate)
         _delegate->removeCategorySheetDidEnd(*this, button, dontShowAgain);
 }

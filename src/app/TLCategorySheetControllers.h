@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/TLCategorySheetDelegates.h"
+#include "app/TLRemovalSheetController.h"
 #include "app/TLSheetController.h"
 
 class QAbstractButton;
@@ -45,7 +46,7 @@ private:
 };
 
 // Asks before a category is removed, naming it. Interface file "RemoveCategory".
-class TLRemoveCategorySheetController : public TLSheetController
+class TLRemoveCategorySheetController : public TLRemovalSheetController
 {
     Q_OBJECT
 public:
@@ -56,24 +57,14 @@ public:
     // The opener's context: the category to remove, fixed when the sheet opened.
     void setCategoryRowID(std::int64_t rowID) { _categoryRowID = rowID; }
     std::int64_t categoryRowID() const { return _categoryRowID; }
-    void yesButtonClick() { closeWithButton(1); }
-    void noButtonClick() { closeWithButton(0); }
-
-    QLabel *messageField() const { return _sheetMessageTextField; }
-    QAbstractButton *dontShowAgainButton() const { return _sheetDontShowAgainButton; }
 
 protected:
     void setUpWindow(TLSheetWindow *window) override;
-    QWidget *initialFirstResponder() const override;
-    void closeRequested() override { noButtonClick(); }
+    void removalSheetDidEnd(int button, bool dontShowAgain) override;
 
 private:
-    explicit TLRemoveCategorySheetController(QWidget *parent) : TLSheetController(parent) {}
-    void closeWithButton(int button);
+    explicit TLRemoveCategorySheetController(QWidget *parent) : TLRemovalSheetController(parent) {}
 
     TLRemoveCategorySheetDelegate *_delegate = nullptr;
     std::int64_t _categoryRowID = 0;
-    QLabel *_sheetMessageTextField = nullptr;
-    QAbstractButton *_sheetDontShowAgainButton = nullptr;
-    QAbstractButton *_yesButton = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "app/TLItemSheetControllers.h"
 
 #include "app/TLAddItemSheetPredefinedData.h"
+#include "app/TLBundle.h"
 #include "app/TLSheetWindow.h"
 #include "platform/core/L10n.h"
 #include "platform/gui/Fonts.h"
@@ -26,15 +27,6 @@
 #include <cmath>
 
 namespace {
-
-void localizeTexts(QWidget *window)
-{
-    window->setWindowTitle(L10n::localized(window->windowTitle()));
-    for (QLabel *label : window->findChildren<QLabel *>())
-        label->setText(L10n::localized(label->text()));
-    for (QAbstractButton *button : window->findChildren<QAbstractButton *>())
-        button->setText(L10n::localized(button->text()));
-}
 
 // Fills `pane` with `child`, resizing with it.
 void fill(QWidget *pane, QWidget *child)
@@ -87,7 +79,7 @@ void TLAddItemSheetController::setUpWindow(TLSheetWindow *window)
 {
     Ui::AddItem form;
     form.setupUi(window);
-    localizeTexts(window);
+    TLBundle::localizeInterfaceTexts(window);
     HUDPlatedControl::awakeAllFromNib(window);
     _sheetSplitView = form.sheetSplitView;
     _sheetDescriptionTextField = form.sheetDescriptionTextField;
@@ -235,17 +227,11 @@ void TLRemoveItemSheetController::setUpWindow(TLSheetWindow *window)
 {
     Ui::RemoveItem form;
     form.setupUi(window);
-    localizeTexts(window);
+    TLBundle::localizeInterfaceTexts(window);
     HUDPlatedControl::awakeAllFromNib(window);
     _sheetCaptionTextField = form.sheetCaptionTextField;
-    _sheetMessageTextField = form.sheetMessageTextField;
-    _sheetDontShowAgainButton = form.sheetDontShowAgainButton;
-    _yesButton = form.yesButton;
-    connect(form.yesButton, &QAbstractButton::clicked, this, [this] { yesButtonClick(); });
-    connect(form.noButton, &QAbstractButton::clicked, this, [this] { noButtonClick(); });
+    bindControls(form.sheetMessageTextField, form.sheetDontShowAgainButton, form.yesButton, form.noButton);
 }
-
-QWidget *TLRemoveItemSheetController::initialFirstResponder() const { return _yesButton; }
 
 void TLRemoveItemSheetController::openSheetWithFlags(unsigned flags)
 {
@@ -253,15 +239,13 @@ void TLRemoveItemSheetController::openSheetWithFlags(unsigned flags)
     const bool several = flags & kSeveralItems;
     _sheetCaptionTextField->setText(L10n::format(
         _sheetCaptionTextField->text(), L10n::localized(several ? QStringLiteral("Items") : QStringLiteral("Item"))));
-    _sheetMessageTextField->setText(L10n::format(
-        _sheetMessageTextField->text(), L10n::localized(several ? QStringLiteral("items") : QStringLiteral("item"))));
+    messageField()->setText(L10n::format(
+        messageField()->text(), L10n::localized(several ? QStringLiteral("items") : QStringLiteral("item"))));
     beginSheet();
 }
 
-void TLRemoveItemSheetController::closeWithButton(int button)
+void TLRemoveItemSheetController::removalSheetDidEnd(int button, bool dontShowAgain)
 {
-    const bool dontShowAgain = _sheetDontShowAgainButton->isChecked();
-    endSheet(button);
     if (_delegate)
         _delegate->removeItemSheetDidEnd(*this, button, dontShowAgain);
 }

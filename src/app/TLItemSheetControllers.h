@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/TLItemSheetDelegates.h"
+#include "app/TLRemovalSheetController.h"
 #include "app/TLSheetController.h"
 #include "widgets/BHGridViewDelegate.h"
 
@@ -79,7 +80,7 @@ private:
 
 // Asks before items are deleted, in the singular or the plural. It keeps its opener's context
 // (what to delete) for it, and never reads it. Interface file "RemoveItem".
-class TLRemoveItemSheetController : public TLSheetController
+class TLRemoveItemSheetController : public TLRemovalSheetController
 {
     Q_OBJECT
 public:
@@ -90,30 +91,20 @@ public:
 
     void setDelegate(TLRemoveItemSheetDelegate *delegate) { _delegate = delegate; }
     void openSheetWithFlags(unsigned flags);
-    void yesButtonClick() { closeWithButton(1); }
-    void noButtonClick() { closeWithButton(0); }
-
     // The opener's context: the row ids to delete, fixed when the sheet opened.
     void setRowIDs(std::vector<std::int64_t> rowIDs) { _rowIDs = std::move(rowIDs); }
     const std::vector<std::int64_t> &rowIDs() const { return _rowIDs; }
 
     QLabel *captionField() const { return _sheetCaptionTextField; }
-    QLabel *messageField() const { return _sheetMessageTextField; }
-    QAbstractButton *dontShowAgainButton() const { return _sheetDontShowAgainButton; }
 
 protected:
     void setUpWindow(TLSheetWindow *window) override;
-    QWidget *initialFirstResponder() const override;
-    void closeRequested() override { noButtonClick(); }
+    void removalSheetDidEnd(int button, bool dontShowAgain) override;
 
 private:
-    explicit TLRemoveItemSheetController(QWidget *parent) : TLSheetController(parent) {}
-    void closeWithButton(int button);
+    explicit TLRemoveItemSheetController(QWidget *parent) : TLRemovalSheetController(parent) {}
 
     TLRemoveItemSheetDelegate *_delegate = nullptr;
     std::vector<std::int64_t> _rowIDs;
     QLabel *_sheetCaptionTextField = nullptr;
-    QLabel *_sheetMessageTextField = nullptr;
-    QAbstractButton *_sheetDontShowAgainButton = nullptr;
-    QAbstractButton *_yesButton = nullptr;
 };

@@ -200,5 +200,5 @@ private:
     RecordingListDelegate _delegate;
 };
 
-TL_QTEST_MAIN(ListViewInputTest)
+TL_QTEST_XMAIN(ListViewInputTest)
 #include "TLMainWindowListViewInput_xtest.moc"
