@@ -131,8 +131,8 @@ class TLSafeDepositBoxKillTest : public QObject
         return world->entriesOfContainer(path);
     }
 
-    // Kills `arguments` at delays spread over 0..1.3 times its length and checks each round;
-    // answers the outcomes seen (by their entry lists).
+    // Kills `arguments` at delays spread over its length and checks each round; answers the
+    // outcomes seen (by their entry lists).
     QSet<QString> killRounds(const QStringList &arguments, std::int64_t rowID,
                              const QStringList &oldEntries, const QStringList &newEntries)
     {
@@ -151,13 +151,14 @@ class TLSafeDepositBoxKillTest : public QObject
         }
         QRandomGenerator random(seed);
         QSet<QString> outcomes;
-        const int rounds = 14;
+        // Kills spread evenly over 0..1.6 times the length, each shifted at random within its
+        // slice, then one round left to finish (a loaded machine may stretch every round).
+        const int rounds = 15;
         for (int round = 0; round < rounds; ++round) {
             vault.restoreInto(vaultFolder);
             boxes.restoreInto(boxFolder);
-            // Evenly over the length, each round shifted at random within its slice.
-            const double slice = 1.3 * double(length) / rounds;
-            const int delay = int(slice * round + random.bounded(slice));
+            const double slice = 1.6 * double(length) / (rounds - 1);
+            const int delay = round == rounds - 1 ? -1 : int(slice * round + random.bounded(slice));
             const int exit = runChildFor(arguments, delay);
             VaultDatabase::removeStaleSafeDepositBoxTemporaries(); // what start-up does
             const QStringList entries = entriesNow(rowID);
@@ -210,7 +211,7 @@ private slots:
         const QSet<QString> seen = killRounds(QStringList{"add", QString::number(rowID)} + files,
                                               rowID, oldEntries, newEntries);
         QVERIFY(!QTest::currentTestFailed());
-        QCOMPARE(seen.size(), 2); // the spread reaches kills before and after the new one
+        QCOMPARE(seen.size(), 2); // the old container, and the new one the last round made
     }
 
     void aKilledDeleteLeavesTheOldContainerOrNone()
