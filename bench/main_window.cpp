@@ -1,8 +1,8 @@
 // The main window over a vault of 10,000 items in 50 categories: the category counters (one
 // grouped query) against counting each category with its own query and against the grouped
 // query alone; unlocking to a drawn window against the unlock alone; a category switch with
-// the pane redrawn. The item pane is a placeholder in these figures: its own loading and
-// drawing are measured with the item list.
+// the pane redrawn. The window holds the real item pane, so unlocking and switching include
+// loading and drawing the list of the category on show.
 #include "BenchSupport.h"
 
 #include "app/TLAppPrefs.h"

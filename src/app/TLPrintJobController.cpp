@@ -197,49 +197,11 @@ std::vector<InnerBlock> innerBlocksOf(const QString &itemBlock)
     return blocks;
 }
 
-} // namespace
-
-TLPrintJobController::TLPrintJobController() = default;
-
-TLPrintJobController::~TLPrintJobController()
-{
-    // A panel still open leaves modal mode with its job.
-    if (_panelOpen)
-        TLAppController::getInstance().leaveModalMode();
-}
-
-QPrinter &TLPrintJobController::sharedPrinter()
-{
-    // Made once and kept for the run, like the rest of the program's shared services.
-    static QPrinter *printer = new QPrinter(QPrinter::HighResolution);
-    return *printer;
-}
-
-VaultRecordArray TLPrintJobController::recordsToPrint() const
-{
-    switch (_mode) {
-    case PrintCategory: {
-        std::string condition;
-        if (!(_categoryDesc.flags & VaultCategoryFlagAll)) {
-            const long long rowID =
-                (_categoryDesc.flags & VaultCategoryFlagUnfiled) ? 0 : _categoryDesc.rowID;
-            condition = "WHERE category_id='" + std::to_string(rowID) + "'";
-        }
-        return VaultRecordArray::vaultRecordArrayWithSQLIterator(
-            VaultSQLIterator::iteratorWithQueryForDatabase(VaultDatabase::getInstance(), "record",
-                                                           condition));
-    }
-    case PrintRecordArray:
-        return _recordArray;
-    default:
-        return {};
-    }
-}
-
-QString TLPrintJobController::filledItem(const QString &itemBlock, std::int64_t rowID) const
+// One item block filled for the item `rowID`, beside the page's own placeholders.
+QString filledItem(const QString &itemBlock, std::int64_t rowID, const Placeholders &pageValues)
 {
     const VaultRecord record(VaultDatabase::getInstance(), rowID);
-    Placeholders itemValues = categoryPlaceholders(_categoryDesc);
+    Placeholders itemValues = pageValues;
     itemValues.push_back({QStringLiteral("$itemType"),
                           esc(VaultDatabase::localizedNameOfRecordType(record.recordType()))});
     itemValues.push_back({QStringLiteral("$itemTitle"), esc(record.title())});
@@ -283,6 +245,45 @@ QString TLPrintJobController::filledItem(const QString &itemBlock, std::int64_t 
     return filled;
 }
 
+} // namespace
+
+TLPrintJobController::TLPrintJobController() = default;
+
+TLPrintJobController::~TLPrintJobController()
+{
+    // A panel still open leaves modal mode with its job.
+    if (_panelOpen)
+        TLAppController::getInstance().leaveModalMode();
+}
+
+QPrinter &TLPrintJobController::sharedPrinter()
+{
+    // Made once and kept for the run, like the rest of the program's shared services.
+    static QPrinter *printer = new QPrinter(QPrinter::HighResolution);
+    return *printer;
+}
+
+VaultRecordArray TLPrintJobController::recordsToPrint() const
+{
+    switch (_mode) {
+    case PrintCategory: {
+        std::string condition;
+        if (!(_categoryDesc.flags & VaultCategoryFlagAll)) {
+            const long long rowID =
+                (_categoryDesc.flags & VaultCategoryFlagUnfiled) ? 0 : _categoryDesc.rowID;
+            condition = "WHERE category_id='" + std::to_string(rowID) + "'";
+        }
+        return VaultRecordArray::vaultRecordArrayWithSQLIterator(
+            VaultSQLIterator::iteratorWithQueryForDatabase(VaultDatabase::getInstance(), "record",
+                                                           condition));
+    }
+    case PrintRecordArray:
+        return _recordArray;
+    default:
+        return {};
+    }
+}
+
 bool TLPrintJobController::generateIndexContentForTemplateString(const QString &templateText,
                                                                  QString *result)
 {
@@ -297,11 +298,11 @@ bool TLPrintJobController::generateIndexContentForTemplateString(const QString &
 
     VaultRecordArray records = recordsToPrint();
     records.sortWithMethod(VaultRecordArraySortByTitle);
+    const Placeholders categoryValues = categoryPlaceholders(_categoryDesc);
     QString items;
     for (std::uint32_t i = 0; i < records.count(); ++i)
-        items += filledItem(itemBlock, records.rowIDOfRecordAtIndex(i));
+        items += filledItem(itemBlock, records.rowIDOfRecordAtIndex(i), categoryValues);
 
-    const Placeholders categoryValues = categoryPlaceholders(_categoryDesc);
     const QStringView page(templateText);
     *result = fillPlaceholders(page.first(itemRange->location), categoryValues) + items
         + fillPlaceholders(page.sliced(itemRange->location + itemRange->length), categoryValues);

@@ -62,7 +62,6 @@ public:
 
 private:
     VaultRecordArray recordsToPrint() const;
-    QString filledItem(const QString &itemBlock, std::int64_t rowID) const;
     void printPanelDidEnd(bool accepted);
 
     TLPrintJobControllerDelegate *_delegate = nullptr;
