@@ -1,6 +1,7 @@
 // A box add or delete killed at any moment (the program crashing, the power going): the
 // box's container is always its old contents or its new ones, whole, and what the kill left
-// behind is removed when the program next starts.
+// behind is removed when the program next starts. An add that meets a full disk fails, says
+// so, and leaves the old container and no temporary.
 //
 // The operation runs in a child process (this program started again with --box-child),
 // which the test kills with SIGKILL at delays spread over the operation's measured length.
@@ -19,6 +20,8 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <signal.h>
+#include <sys/resource.h>
 #include <cstring>
 
 namespace {
@@ -91,11 +94,19 @@ class TLSafeDepositBoxKillTest : public QObject
     std::unique_ptr<BoxTestWorld> world;
     quint32 seed = 0;
 
-    // Runs the operation in a child; kills it after `killAfterMs` unless it ends first.
-    // Answers the child's exit code, or -9 when it was killed.
-    static int runChildFor(const QStringList &arguments, int killAfterMs)
+    // Runs the operation in a child; kills it after `killAfterMs` unless it ends first, and
+    // with `fileSizeLimit` its files cannot grow past that many bytes (a full disk). Answers
+    // the child's exit code, or -9 when it was killed.
+    static int runChildFor(const QStringList &arguments, int killAfterMs,
+                           rlim_t fileSizeLimit = RLIM_INFINITY)
     {
         QProcess child;
+        if (fileSizeLimit != RLIM_INFINITY)
+            child.setChildProcessModifier([fileSizeLimit] {
+                signal(SIGXFSZ, SIG_IGN); // a write past the limit then fails with EFBIG
+                const rlimit bound{fileSizeLimit, fileSizeLimit};
+                setrlimit(RLIMIT_FSIZE, &bound);
+            });
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         child.setProcessEnvironment(env);
@@ -212,6 +223,35 @@ private slots:
                                               rowID, oldEntries, newEntries);
         QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(seen.size(), 2); // the old container, and the new one the last round made
+    }
+
+    void aBoxAddOnAFullDiskFailsAndLeavesTheOldContainer()
+    {
+        const std::int64_t rowID = BoxTestWorld::makeBoxItem();
+        QCOMPARE(world->addAndWait(rowID, {world->makeFile("old/letter.txt", QByteArray("kept"))}), 0);
+        const QString added = world->makeRandomFile("new/photo.raw", 3 << 20);
+        const QStringList oldEntries = world->entriesOfContainer(BoxTestWorld::containerPathOf(rowID));
+        VaultDatabase::getInstance()->closeDatabase();
+        const QString vaultFolder = VaultDatabase::pathForDatabase();
+        const QString boxFolder = VaultDatabase::pathForSafeDepositBoxes();
+        const FolderCopy vault = FolderCopy::of(vaultFolder);
+        const FolderCopy boxes = FolderCopy::of(boxFolder);
+        const QStringList newEntries{"/", "letter.txt", "photo.raw"};
+        QSet<int> exits;
+        // Limits below the plain archive, between it and the new container, and past both.
+        for (const rlim_t limit : {rlim_t(0), rlim_t(100), rlim_t(4096), rlim_t(1 << 20),
+                                   rlim_t((3 << 20) - 1), rlim_t(3 << 20) + 4096, rlim_t(64 << 20)}) {
+            vault.restoreInto(vaultFolder);
+            boxes.restoreInto(boxFolder);
+            const int exit = runChildFor({"add", QString::number(rowID), added}, -1, limit);
+            exits.insert(exit);
+            const QStringList entries = entriesNow(rowID);
+            const QString trace = QStringLiteral("limit %1 (exit %2): %3").arg(limit).arg(exit).arg(entries.join(u','));
+            QVERIFY2(exit == 0 || exit == 92, qPrintable(trace)); // done, or failed and said so
+            QVERIFY2(entries == (exit == 0 ? newEntries : oldEntries), qPrintable(trace));
+            QVERIFY2(BoxTestWorld::leftovers().isEmpty(), qPrintable(trace + " left " + BoxTestWorld::leftovers().join(u',')));
+        }
+        QCOMPARE(exits, (QSet<int>{0, 92})); // the spread sees it fail and succeed
     }
 
     void aKilledDeleteLeavesTheOldContainerOrNone()
