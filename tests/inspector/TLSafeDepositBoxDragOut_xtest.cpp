@@ -106,5 +106,5 @@ private slots:
     }
 };
 
-TL_QTEST_MAIN(TLSafeDepositBoxDragOutTest)
+TL_QTEST_XMAIN(TLSafeDepositBoxDragOutTest)
 #include "TLSafeDepositBoxDragOut_xtest.moc"
