@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 // Interface files by name. Each .ui file under resources/ui is compiled into the program
 // (AUTOUIC); the code that owns one registers it here under its name, and windows, forms
@@ -52,11 +53,24 @@ void ensureUiNib(const QString &name)
 // cannot be instantiated.
 std::unique_ptr<QWidget> loadWithTopLevelObjectsNibNamed(const QString &name, QObject *owner);
 
+// The exception text of an interface file that will not load: "Error loading <name> NIB".
+QString loadErrorReason(const QString &name);
+
+// The control `name` of a window made from the interface file `nibName`; a missing one
+// raises std::runtime_error with loadErrorReason(nibName), as an interface file that will
+// not load does.
+template <typename T>
+T *outlet(QWidget *window, const char *name, const QString &nibName)
+{
+    T *found = window ? window->findChild<T *>(QString::fromLatin1(name)) : nullptr;
+    if (!found)
+        throw std::runtime_error(loadErrorReason(nibName).toStdString());
+    return found;
+}
+
 // Looks the texts of an interface file's window up in the localization table: its title and
 // the texts of its labels and buttons.
 void localizeInterfaceTexts(QWidget *window);
 
-// The exception text of an interface file that will not load: "Error loading <name> NIB".
-QString loadErrorReason(const QString &name);
 
 } // namespace TLBundle

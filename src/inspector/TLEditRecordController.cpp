@@ -28,15 +28,6 @@
 
 namespace {
 const QString kNibName = QStringLiteral("EditRecord");
-
-template <typename T>
-T *find(QWidget *window, const char *name)
-{
-    T *found = window ? window->findChild<T *>(QString::fromLatin1(name)) : nullptr;
-    if (!found)
-        throw std::runtime_error(TLBundle::loadErrorReason(kNibName).toStdString());
-    return found;
-}
 } // namespace
 
 TLEditRecordController::TLEditRecordController()
@@ -44,12 +35,12 @@ TLEditRecordController::TLEditRecordController()
     TLBundle::ensureUiNib<Ui::EditRecord, TLControllerWindow>(kNibName);
     std::unique_ptr<QWidget> top = TLBundle::loadWithTopLevelObjectsNibNamed(kNibName, this);
     auto *window = qobject_cast<TLControllerWindow *>(top.get());
-    _mainView = find<QWidget>(window, "mainView");
-    _bottomToolbarView = find<QWidget>(window, "bottomToolbarView");
-    _trashButton = find<QPushButton>(window, "trashButton");
-    _printButton = find<QPushButton>(window, "printButton");
-    _categoryLabelTextField = find<QLabel>(window, "categoryLabelTextField");
-    _categoryPopupButton = find<QComboBox>(window, "categoryPopupButton");
+    _mainView = TLBundle::outlet<QWidget>(window, "mainView", kNibName);
+    _bottomToolbarView = TLBundle::outlet<QWidget>(window, "bottomToolbarView", kNibName);
+    _trashButton = TLBundle::outlet<QPushButton>(window, "trashButton", kNibName);
+    _printButton = TLBundle::outlet<QPushButton>(window, "printButton", kNibName);
+    _categoryLabelTextField = TLBundle::outlet<QLabel>(window, "categoryLabelTextField", kNibName);
+    _categoryPopupButton = TLBundle::outlet<QComboBox>(window, "categoryPopupButton", kNibName);
     top.release();
     _window.reset(window);
     // A window of its own at the normal level, not a dialog of the main window.

@@ -16,15 +16,6 @@
 
 namespace {
 const QString kNibName = QStringLiteral("PopUpPasswordGenerator");
-
-template <typename T>
-T *find(QWidget *window, const char *name)
-{
-    T *found = window ? window->findChild<T *>(QString::fromLatin1(name)) : nullptr;
-    if (!found)
-        throw std::runtime_error(TLBundle::loadErrorReason(kNibName).toStdString());
-    return found;
-}
 } // namespace
 
 TLPopUpPasswordGenController::TLPopUpPasswordGenController()
@@ -35,12 +26,12 @@ TLPopUpPasswordGenController::TLPopUpPasswordGenController()
     TLBundle::ensureUiNib<Ui::PopUpPasswordGenerator, TLControllerWindow>(kNibName);
     std::unique_ptr<QWidget> top = TLBundle::loadWithTopLevelObjectsNibNamed(kNibName, this);
     auto *window = qobject_cast<TLControllerWindow *>(top.get());
-    _strengthPopUpButton = find<QComboBox>(window, "strengthPopUpButton");
-    _pronouncableButton = find<QCheckBox>(window, "pronouncableButton");
-    _includeDigitsButton = find<QCheckBox>(window, "includeDigitsButton");
-    _passwordTextField = find<QLineEdit>(window, "passwordTextField");
-    _usePasswordButton = find<QPushButton>(window, "usePasswordButton");
-    auto *cancelButton = find<QPushButton>(window, "cancelButton");
+    _strengthPopUpButton = TLBundle::outlet<QComboBox>(window, "strengthPopUpButton", kNibName);
+    _pronouncableButton = TLBundle::outlet<QCheckBox>(window, "pronouncableButton", kNibName);
+    _includeDigitsButton = TLBundle::outlet<QCheckBox>(window, "includeDigitsButton", kNibName);
+    _passwordTextField = TLBundle::outlet<QLineEdit>(window, "passwordTextField", kNibName);
+    _usePasswordButton = TLBundle::outlet<QPushButton>(window, "usePasswordButton", kNibName);
+    auto *cancelButton = TLBundle::outlet<QPushButton>(window, "cancelButton", kNibName);
     top.release();
     _window.reset(window);
     TLEditRecordFormController::fitLabels(_window.get());
