@@ -33,38 +33,10 @@ struct Data {
     Data()
     {
         source = at("source");
-        static const char *const words[] = {"vault", "secret", "item", "box", "the", "password",
-                                            "category", "note", "of", "and", "archive", "file"};
-        std::uint32_t x = 12345;
-        for (int f = 0; f < kTextFolders; ++f) {
-            const QString folder = source + QString("/text/%1").arg(f, 3, 10, QChar('0'));
-            QDir().mkpath(folder);
-            for (int i = 0; i < kTextFilesPerFolder; ++i) {
-                QByteArray text;
-                const int length = 1000 + int(x % 15000);
-                while (text.size() < length) {
-                    x = x * 1664525u + 1013904223u;
-                    text += words[(x >> 16) % 12];
-                    text += (x & 0x700) ? ' ' : '\n';
-                }
-                QFile file(folder + QString("/note-%1.txt").arg(i));
-                file.open(QIODevice::WriteOnly);
-                file.write(text);
-                textBytes += text.size();
-            }
-        }
-        bytes = textBytes;
-        QDir().mkpath(source + "/photos");
-        for (int i = 0; i < kPhotos; ++i) {
-            bench::writeRandomFile(source + QString("/photos/photo-%1.jpg").arg(i), kPhotoSize,
-                                   std::uint64_t(1000 + i));
-            bytes += std::int64_t(kPhotoSize);
-        }
-        QDir().mkpath(source + "/media");
-        for (int i = 0; i < kLargeFiles; ++i) {
-            bench::writeRandomFile(source + QString("/media/clip-%1.bin").arg(i), kLargeFileSize, std::uint64_t(i));
-            bytes += std::int64_t(kLargeFileSize);
-        }
+        // The text files first, alone, for the text-only figure; then the rest beside them.
+        textBytes = bench::writeMixedFolder(source, kTextFolders, kTextFilesPerFolder, 0, 0, 0, 0);
+        bytes = textBytes
+            + bench::writeMixedFolder(source, 0, 0, kPhotos, kPhotoSize, kLargeFiles, kLargeFileSize);
     }
     QString infoZipArchive() const { return at("infozip.zip"); }
     QString vaultArchive() const { return at("vault.zip"); }
