@@ -197,8 +197,10 @@ std::vector<InnerBlock> innerBlocksOf(const QString &itemBlock)
     return blocks;
 }
 
-// One item block filled for the item `rowID`, beside the page's own placeholders.
-QString filledItem(const QString &itemBlock, std::int64_t rowID, const Placeholders &pageValues)
+// One item block filled for the item `rowID`, beside the page's own placeholders; `blocks`
+// are the item block's inner blocks (the same for every item).
+QString filledItem(const QString &itemBlock, const std::vector<InnerBlock> &blocks,
+                   std::int64_t rowID, const Placeholders &pageValues)
 {
     const VaultRecord record(VaultDatabase::getInstance(), rowID);
     Placeholders itemValues = pageValues;
@@ -208,7 +210,6 @@ QString filledItem(const QString &itemBlock, std::int64_t rowID, const Placehold
     itemValues.push_back({QStringLiteral("$itemNote"),
                           StringExtensions::stringByConvertingNl2Br(esc(record.note()))});
 
-    const std::vector<InnerBlock> blocks = innerBlocksOf(itemBlock);
     QString fieldLines;
     for (const InnerBlock &block : blocks) {
         if (block.kind != InnerBlock::Fields)
@@ -299,9 +300,10 @@ bool TLPrintJobController::generateIndexContentForTemplateString(const QString &
     VaultRecordArray records = recordsToPrint();
     records.sortWithMethod(VaultRecordArraySortByTitle);
     const Placeholders categoryValues = categoryPlaceholders(_categoryDesc);
+    const std::vector<InnerBlock> blocks = innerBlocksOf(itemBlock);
     QString items;
     for (std::uint32_t i = 0; i < records.count(); ++i)
-        items += filledItem(itemBlock, records.rowIDOfRecordAtIndex(i), categoryValues);
+        items += filledItem(itemBlock, blocks, records.rowIDOfRecordAtIndex(i), categoryValues);
 
     const QStringView page(templateText);
     *result = fillPlaceholders(page.first(itemRange->location), categoryValues) + items
