@@ -2,8 +2,12 @@
 
 #include <QPainter>
 
+#include <limits>
+
 TLCreditCardTextField::TLCreditCardTextField(QWidget *parent) : QLineEdit(parent)
 {
+    // The whole stored value, however long: Qt cuts at 32,767 characters by default.
+    setMaxLength(std::numeric_limits<int>::max());
     setFrame(false);
     setAutoFillBackground(false);
     setAttribute(Qt::WA_MacShowFocusRect, false);

@@ -3,9 +3,13 @@
 #include "platform/gui/ViewCoordinates.h"
 #include "widgets/HUDColors.h"
 
+#include <limits>
+
 HUDPlatedLineEdit::HUDPlatedLineEdit(QWidget *parent, const Style &style)
     : QLineEdit(parent), HUDPlatedControl(this, style.growth), _style(style)
 {
+    // Qt's default of 32,767 characters would cut a longer stored value when it is shown.
+    setMaxLength(std::numeric_limits<int>::max());
 }
 
 void HUDPlatedLineEdit::restyle()

@@ -33,6 +33,21 @@ public:
 
 using F = VaultRecordField;
 
+// `length` UTF-16 units of text that differs per `seed`: letters, accents, a sign outside the
+// basic plane and a tab, never ending in half a surrogate pair.
+QString longText(int seed, int length)
+{
+    const QString unit = QStringLiteral("%1:abc\u00e9\u20ac\U0001F511\tz ").arg(seed);
+    QString text;
+    text.reserve(length + unit.size());
+    while (text.size() < length)
+        text += unit;
+    text.truncate(length);
+    if (text.back().isHighSurrogate())
+        text.back() = QLatin1Char('y');
+    return text;
+}
+
 } // namespace
 
 class TLRecordFormsTest : public QObject
@@ -124,6 +139,51 @@ private slots:
             QCOMPARE(formControl(in, controls[i].toLatin1().constData())->text(),
                      QStringLiteral("v%1 #%2").arg(controls[i]).arg(i));
         in.hideHUDWindow();
+    }
+
+    void longFieldsComeBackWholeAfterAnotherFieldIsEdited_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("length");
+        for (int type = 0; type <= 9; ++type)
+            QTest::addRow("type %d", type) << type << 40'005;
+        QTest::newRow("login, a megabyte each") << 0 << (1 << 20);
+    }
+    void longFieldsComeBackWholeAfterAnotherFieldIsEdited()
+    {
+        QFETCH(int, type);
+        QFETCH(int, length);
+        QList<F> strings;
+        for (const VaultRecordMember &member : VaultRecordLayout::membersOfType(type))
+            if (member.kind == VaultRecordMember::String)
+                strings << member.field;
+        const QString title = longText(-1, length);
+        const qint64 item = addRecord(*db, type, title, [&](VaultRecord &r) {
+            for (F field : strings)
+                r.setStringField(field, longText(int(field), length));
+        });
+        const QByteArray storedTitle = VaultRecord(db, item).title().toUtf8();
+        QCOMPARE(storedTitle, title.toUtf8());
+
+        TLEditRecordController &in = inspector();
+        in.loadRecordWithDatabase(db, item);
+        // Every line edit of the form holds a whole stored value.
+        const QList<QLineEdit *> edits = in.window()->findChild<QWidget *>("mainView")->findChildren<QLineEdit *>();
+        QVERIFY(!edits.isEmpty());
+        QStringList cutOnScreen;
+        for (QLineEdit *edit : edits)
+            if (!edit->text().isEmpty() && edit->text().size() != length)
+                cutOnScreen << edit->objectName();
+        QTest::keyClicks(formControl<QWidget>(in, "noteScrollView"), "typed");
+        in.loadNoRecord();
+
+        VaultRecord stored(db, item);
+        QCOMPARE(stored.note(), QString("typed"));
+        QVERIFY(stored.title().toUtf8() == storedTitle);
+        for (F field : strings)
+            QVERIFY2(stored.stringField(field).toUtf8() == longText(int(field), length).toUtf8(),
+                     qPrintable(QStringLiteral("field %1: %2 units").arg(int(field)).arg(stored.stringField(field).size())));
+        QCOMPARE(cutOnScreen, QStringList());
     }
 
     void theGoButtonFollowsTheWebAddress_data()
