@@ -92,6 +92,8 @@ void TLEditRecordFormController::noteEdit(bool visibleChange)
     _recordDataIsDirty = true;
     if (_delegate)
         _delegate->editingFormVisibleContentsDidChange(visibleChange);
+    if (visibleChange)
+        didReportVisibleChange();
 }
 
 void TLEditRecordFormController::selectColor(int index)

@@ -89,6 +89,8 @@ protected:
     virtual void willSaveRecord(VaultRecord &) {}
     // After every user edit of any text field of the form (the dirty flag set and reported).
     virtual void controlTextDidChange(QLineEdit *) {}
+    // After an edit the item list shows was reported (which the inspector saves at once).
+    virtual void didReportVisibleChange() {}
     // After the form view was attached, and before it is detached.
     virtual void didAttach() {}
     virtual void willDetach() {}

@@ -99,10 +99,8 @@ void TLSafeDepositBoxFormController::updateSafeDepositBoxFileStatsAndButtons()
 
 void TLSafeDepositBoxFormController::controlTextDidChange(QLineEdit *field)
 {
-    if (field != titleTextField())
-        return;
-    _iconView->setItemTitle(field->text());
-    updateLastModifiedDate(); // the inspector has saved the item at once
+    if (field == titleTextField())
+        _iconView->setItemTitle(field->text());
 }
 
 void TLSafeDepositBoxFormController::updateLastModifiedDate()

@@ -56,6 +56,7 @@ public:
 protected:
     void didLoadRecord(const VaultRecord &record) override;
     void controlTextDidChange(QLineEdit *field) override;
+    void didReportVisibleChange() override { updateLastModifiedDate(); }
 
 private:
     void readContainerFacts(const VaultRecord &record);

@@ -1,5 +1,6 @@
 #include "BoxTestWorld.h"
 
+#include "app/TLSafeDepositBoxTexts.h"
 #include "app/TLSheetWindow.h"
 #include "inspector/TLDeleteSafeDepBoxContentsSheetController.h"
 #include "inspector/TLSafeDepositBoxFormController.h"
@@ -9,6 +10,7 @@
 #include "support/QtTestMain.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -31,6 +33,21 @@ struct ScriptedPanel
             });
     }
     ~ScriptedPanel() { TLSafeDepositBoxOpenPanel::setRunner(previous); }
+};
+
+// Saves the form's item at once for a change the item list shows, as the inspector does.
+struct SavingInspector final : TLEditRecordEditingFormDelegate
+{
+    TLSafeDepositBoxFormController &form;
+    int64_t row;
+    int saves = 0;
+    SavingInspector(TLSafeDepositBoxFormController &f, int64_t r) : form(f), row(r) { form.setDelegate(this); }
+    ~SavingInspector() override { form.setDelegate(nullptr); }
+    void editingFormVisibleContentsDidChange(bool visible) override
+    {
+        if (visible && form.saveRecordData({BoxTestWorld::db(), row}))
+            ++saves;
+    }
 };
 
 } // namespace
@@ -231,6 +248,32 @@ private slots:
         title->selectAll();
         QTest::keyClicks(title, QStringLiteral("Deeds"));
         QCOMPARE(controlsOf(form).icon->itemTitle(), QStringLiteral("Deeds"));
+    }
+
+    void theModifiedDateFollowsEveryChangeThatSaves_data()
+    {
+        QTest::addColumn<bool>("colour");
+        QTest::newRow("title typed") << false;
+        QTest::newRow("colour chosen") << true;
+    }
+    void theModifiedDateFollowsEveryChangeThatSaves()
+    {
+        QFETCH(bool, colour);
+        const int64_t row = BoxTestWorld::makeBoxItem();
+        TLSafeDepositBoxFormController form;
+        SavingInspector inspector(form, row);
+        form.loadRecordData({BoxTestWorld::db(), row});
+        QLabel *modified = controlsOf(form).modified;
+        modified->setText(QStringLiteral("stale"));
+        if (colour) {
+            auto *colors = form.colorPopupButton();
+            colors->setCurrentIndex(4);
+            emit colors->activated(4);
+        } else {
+            QTest::keyClicks(form.titleTextField(), QStringLiteral("s"));
+        }
+        QCOMPARE(inspector.saves, 1);
+        QCOMPARE(modified->text(), TLSafeDepositBoxTexts::stringFromRecordDate(BoxTestWorld::modifiedDateOf(row)));
     }
 };
 
