@@ -104,6 +104,23 @@ private slots:
         QCOMPARE(VaultRecord(db, row).creditCardType(), 4);
     }
 
+    void theFirstCardTypeChosenAfterAnotherIsStored()
+    {
+        const qint64 row = addRecord(*db, VaultRecordTypeCreditCard, "Card", [](VaultRecord &r) {
+            r.setCreditCardType(2);
+        });
+        TLCreditCardFormController *form = showCard(row);
+        QVERIFY(form);
+        QCOMPARE(form->cardType(), 2);
+        auto *types = formControl<QComboBox>(TLEditRecordController::defaultController(), "creditCardTypePopupButton");
+        types->setCurrentIndex(0);
+        emit types->activated(0);
+        QCOMPARE(form->cardType(), 0);
+        QCOMPARE(form->cardImageView()->pixmap().toImage().pixelColor(10, 10), kCardColors[0]);
+        QCOMPARE(delegate.saved, (QList<RecordingEditDelegate::Saved>{{row, true}}));
+        QCOMPARE(VaultRecord(db, row).creditCardType(), 0);
+    }
+
     void tabRunsThroughTheCardAndBack()
     {
         const qint64 row = addRecord(*db, VaultRecordTypeCreditCard, "Card");

@@ -3,8 +3,13 @@
 
 #include "vault/VaultRecord.h"
 
+#include <QDateTime>
+
 #include <bit>
+#include <chrono>
+#include <cmath>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -334,6 +339,44 @@ TEST_F(VaultRecordTest, ResaveChangesOnlyTheModifiedDate)
     std::memcpy(&stored, after.data() + 20, 8);
     EXPECT_EQ(stored, modified);
     EXPECT_EQ(integer("SELECT COUNT(*) FROM record"), 1);
+}
+
+TEST_F(VaultRecordTest, ASaveALittleLaterStoresAStrictlyLaterModifiedDate)
+{
+    struct Case
+    {
+        const char *what;
+        void (*save)(VaultDatabase &, std::int64_t rowID);
+    };
+    const Case cases[] = {
+        {"flushed after setDirty", [](VaultDatabase &d, std::int64_t id) {
+             VaultRecord record(&d, id);
+             record.setDirty(true);
+             record.flush();
+         }},
+        {"released after a change", [](VaultDatabase &d, std::int64_t id) { VaultRecord(&d, id).setNote("later"); }},
+    };
+    for (const Case &c : cases) {
+        std::int64_t rowID = 0;
+        double created = 0;
+        {
+            auto record = VaultRecord::initNewRecordWithDatabase(&database, VaultRecordTypeSecureNote);
+            ASSERT_TRUE(record->flush());
+            rowID = record->rowID();
+            created = record->creationDate();
+        }
+        const double first = VaultRecord(&database, rowID).modifiedDate();
+        // A little later: the clock moves past the first stamp.
+        const qint64 firstMs = qint64(std::ceil(first * 1000.0));
+        while (QDateTime::currentMSecsSinceEpoch() <= firstMs)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const double beforeSave = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+        c.save(database, rowID);
+        const VaultRecord stored(&database, rowID);
+        EXPECT_GT(stored.modifiedDate(), first) << c.what;
+        EXPECT_GE(stored.modifiedDate(), beforeSave) << c.what;
+        EXPECT_EQ(stored.creationDate(), created) << c.what;
+    }
 }
 
 TEST_F(VaultRecordTest, ReleaseWhileDirtySavesAndADeletedRowIsInsertedAgain)
