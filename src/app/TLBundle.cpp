@@ -3,6 +3,7 @@
 #include "platform/core/L10n.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QHash>
 #include <QLabel>
 
@@ -54,6 +55,9 @@ void localizeInterfaceTexts(QWidget *window)
         label->setText(L10n::localized(label->text()));
     for (QAbstractButton *button : window->findChildren<QAbstractButton *>())
         button->setText(L10n::localized(button->text()));
+    for (QComboBox *popUp : window->findChildren<QComboBox *>())
+        for (int i = 0; i < popUp->count(); ++i)
+            popUp->setItemText(i, L10n::localized(popUp->itemText(i)));
 }
 
 } // namespace TLBundle

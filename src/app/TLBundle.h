@@ -69,7 +69,7 @@ T *outlet(QWidget *window, const char *name, const QString &nibName)
 }
 
 // Looks the texts of an interface file's window up in the localization table: its title and
-// the texts of its labels and buttons.
+// the texts of its labels, buttons and pop-up items.
 void localizeInterfaceTexts(QWidget *window);
 
 

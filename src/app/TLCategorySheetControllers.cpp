@@ -1,9 +1,7 @@
 #include "app/TLCategorySheetControllers.h"
 
-#include "app/TLBundle.h"
 #include "app/TLSheetWindow.h"
 #include "platform/core/L10n.h"
-#include "widgets/HUDPlatedControl.h"
 
 #include "ui_AddCategory.h"
 #include "ui_RemoveCategory.h"
@@ -22,11 +20,7 @@ TLAddCategorySheetController *TLAddCategorySheetController::sheetControllerForPa
 void TLAddCategorySheetController::setUpWindow(TLSheetWindow *window)
 {
     Ui::AddCategory form;
-    form.setupUi(window);
-    TLBundle::localizeInterfaceTexts(window);
-    for (int i = 0; i < form.sheetColorPopupButton->count(); ++i)
-        form.sheetColorPopupButton->setItemText(i, L10n::localized(form.sheetColorPopupButton->itemText(i)));
-    HUDPlatedControl::awakeAllFromNib(window);
+    loadInterface(form, window);
     _sheetNameTextField = form.sheetNameTextField;
     _sheetColorPopupButton = form.sheetColorPopupButton;
     _sheetOkButton = form.sheetOkButton;
@@ -84,9 +78,7 @@ TLRemoveCategorySheetController *TLRemoveCategorySheetController::sheetControlle
 void TLRemoveCategorySheetController::setUpWindow(TLSheetWindow *window)
 {
     Ui::RemoveCategory form;
-    form.setupUi(window);
-    TLBundle::localizeInterfaceTexts(window);
-    HUDPlatedControl::awakeAllFromNib(window);
+    loadInterface(form, window);
     bindControls(form.sheetMessageTextField, form.sheetDontShowAgainButton, form.yesButton, form.noButton);
 }
 

@@ -4,7 +4,6 @@
 #include "app/TLSecureFieldText.h"
 #include "app/TLSheetWindow.h"
 #include "vault/VaultDatabase.h"
-#include "widgets/HUDPlatedControl.h"
 
 #include "ui_ChangePassword.h"
 
@@ -30,8 +29,7 @@ TLChangePasswordSheetController::~TLChangePasswordSheetController()
 void TLChangePasswordSheetController::setUpWindow(TLSheetWindow *window)
 {
     Ui::ChangePassword form;
-    form.setupUi(window);
-    HUDPlatedControl::awakeAllFromNib(window);
+    loadInterface(form, window);
     _currPasswordTextField = form.currPasswordTextField;
     _newPasswordTextField = form.newPasswordTextField;
     _verifyNewPasswordTextField = form.verifyNewPasswordTextField;

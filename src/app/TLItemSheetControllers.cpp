@@ -1,7 +1,6 @@
 #include "app/TLItemSheetControllers.h"
 
 #include "app/TLAddItemSheetPredefinedData.h"
-#include "app/TLBundle.h"
 #include "app/TLSheetWindow.h"
 #include "platform/core/L10n.h"
 #include "platform/gui/Fonts.h"
@@ -11,7 +10,6 @@
 #include "widgets/BHGridView.h"
 #include "widgets/GradientSelectionTableView.h"
 #include "widgets/HUDBlkScroller.h"
-#include "widgets/HUDPlatedControl.h"
 
 #include "ui_AddItem.h"
 #include "ui_RemoveItem.h"
@@ -78,9 +76,7 @@ TLAddItemSheetController *TLAddItemSheetController::sheetControllerForParent(QWi
 void TLAddItemSheetController::setUpWindow(TLSheetWindow *window)
 {
     Ui::AddItem form;
-    form.setupUi(window);
-    TLBundle::localizeInterfaceTexts(window);
-    HUDPlatedControl::awakeAllFromNib(window);
+    loadInterface(form, window);
     _sheetSplitView = form.sheetSplitView;
     _sheetDescriptionTextField = form.sheetDescriptionTextField;
     connect(form.okButton, &QAbstractButton::clicked, this, [this] { okButtonClick(); });
@@ -226,9 +222,7 @@ TLRemoveItemSheetController *TLRemoveItemSheetController::sheetControllerForPare
 void TLRemoveItemSheetController::setUpWindow(TLSheetWindow *window)
 {
     Ui::RemoveItem form;
-    form.setupUi(window);
-    TLBundle::localizeInterfaceTexts(window);
-    HUDPlatedControl::awakeAllFromNib(window);
+    loadInterface(form, window);
     _sheetCaptionTextField = form.sheetCaptionTextField;
     bindControls(form.sheetMessageTextField, form.sheetDontShowAgainButton, form.yesButton, form.noButton);
 }

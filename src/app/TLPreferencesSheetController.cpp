@@ -39,7 +39,7 @@ unsigned TLPreferencesSheetController::timeoutForSliderPosition(int position)
 void TLPreferencesSheetController::setUpWindow(TLSheetWindow *window)
 {
     Ui::Preferences form;
-    form.setupUi(window);
+    loadInterface(form, window);
     _autolockTimeoutSlider = form.autolockTimeoutSlider;
     _visualEffectsQualitySlider = form.visualEffectsQualitySlider;
     _dimMainWindowButton = form.dimMainWindowButton;

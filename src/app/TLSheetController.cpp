@@ -1,8 +1,10 @@
 #include "app/TLSheetController.h"
 
 #include "app/TLAppController.h"
+#include "app/TLBundle.h"
 #include "app/TLSheetHelper.h"
 #include "app/TLSheetWindow.h"
+#include "widgets/HUDPlatedControl.h"
 
 #include <stdexcept>
 
@@ -38,6 +40,12 @@ TLSheetWindow *TLSheetController::sheetWindow()
         attachToParent();
     }
     return _window;
+}
+
+void TLSheetController::interfaceDidLoad(TLSheetWindow *window)
+{
+    TLBundle::localizeInterfaceTexts(window);
+    HUDPlatedControl::awakeAllFromNib(window);
 }
 
 void TLSheetController::attachToParent()

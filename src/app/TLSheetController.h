@@ -42,15 +42,26 @@ signals:
 protected:
     explicit TLSheetController(QWidget *parent);
 
-    // Fills the freshly made window from the sheet's interface file. The window then keeps
-    // the size the interface file gave it (or its layout's size when none was given).
+    // Fills the freshly made window from the sheet's interface file, starting with
+    // loadInterface(). The window then keeps the size the interface file gave it (or its
+    // layout's size when none was given).
     virtual void setUpWindow(TLSheetWindow *window) = 0;
+    // Builds the interface file's form on the window and gives it what every sheet gets after
+    // loading: its title and texts looked up in the localization table, and the set-up pass
+    // of its dark controls.
+    template <typename Form>
+    static void loadInterface(Form &form, TLSheetWindow *window)
+    {
+        form.setupUi(window);
+        interfaceDidLoad(window);
+    }
     // The control that takes the focus when the sheet opens; none by default.
     virtual QWidget *initialFirstResponder() const { return nullptr; }
     // Escape or the close box: what the sheet's cancelling button does.
     virtual void closeRequested() = 0;
 
 private:
+    static void interfaceDidLoad(TLSheetWindow *window);
     void attachToParent();
 
     QPointer<QWidget> _parent;

@@ -21,7 +21,7 @@ TLDeleteSafeDepBoxContentsSheetController::TLDeleteSafeDepBoxContentsSheetContro
 void TLDeleteSafeDepBoxContentsSheetController::setUpWindow(TLSheetWindow *window)
 {
     Ui::DeleteSafeDepositBoxContents form;
-    form.setupUi(window);
+    loadInterface(form, window);
     _sheetDontShowAgainButton = form.sheetDontShowAgainButton;
     _noButton = form.noButton;
     connect(form.yesButton, &QAbstractButton::clicked, this, [this] { yesButtonClick(); });

@@ -21,7 +21,7 @@ TLSafeDepBoxErrorSheetController::TLSafeDepBoxErrorSheetController(QWidget *moda
 void TLSafeDepBoxErrorSheetController::setUpWindow(TLSheetWindow *window)
 {
     Ui::SafeDepositBoxError form;
-    form.setupUi(window);
+    loadInterface(form, window);
     _messageLabel = form.messageLabel;
     _okButton = form.okButton;
     connect(_okButton, &QPushButton::clicked, this, [this] { ok(); });

@@ -29,7 +29,7 @@ QString TLSafeDepBoxFileConflictSheetController::fallbackMessageTemplate()
 void TLSafeDepBoxFileConflictSheetController::setUpWindow(TLSheetWindow *window)
 {
     Ui::SafeDepositBoxFileConflict form;
-    form.setupUi(window);
+    loadInterface(form, window);
     _messageLabel = form.messageLabel;
     _rememberForFutureConflictsCheckbox = form.rememberForFutureConflictsCheckbox;
     _replaceButton = form.replaceButton;

@@ -24,7 +24,7 @@ TLSafeDepBoxProgressSheetController::TLSafeDepBoxProgressSheetController(QWidget
 void TLSafeDepBoxProgressSheetController::setUpWindow(TLSheetWindow *window)
 {
     Ui::SafeDepositBoxProgress form;
-    form.setupUi(window);
+    loadInterface(form, window);
     _headerLabel = form.headerLabel;
     _messageLabel = form.messageLabel;
     _progressIndicator = form.progressIndicator;

@@ -2,7 +2,6 @@
 
 #include "app/TLSheetWindow.h"
 #include "platform/core/BackupSettings.h"
-#include "widgets/HUDPlatedControl.h"
 
 #include "ui_TimeMachineNotice.h"
 
@@ -22,8 +21,7 @@ TLTimeMachineNoticeSheetController::TLTimeMachineNoticeSheetController(QWidget *
 void TLTimeMachineNoticeSheetController::setUpWindow(TLSheetWindow *window)
 {
     Ui::TimeMachineNotice form;
-    form.setupUi(window);
-    HUDPlatedControl::awakeAllFromNib(window);
+    loadInterface(form, window);
     _openPrefsButton = form.openPrefsButton;
     connect(form.openPrefsButton, &QPushButton::clicked, this, [this] { openPrefs(); });
     connect(form.skipButton, &QPushButton::clicked, this, [this] { skip(); });
