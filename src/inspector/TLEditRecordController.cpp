@@ -7,6 +7,7 @@
 #include "inspector/TLEditRecordColors.h"
 #include "inspector/TLEditRecordFormTable.h"
 #include "inspector/TLWindowFader.h"
+#include "platform/core/Clock.h"
 #include "platform/core/L10n.h"
 #include "platform/gui/Alert.h"
 #include "vault/VaultCategoryList.h"
@@ -196,6 +197,8 @@ bool TLEditRecordController::saveRecord() { return writeRecord() == SaveResult::
 
 TLEditRecordController::SaveResult TLEditRecordController::writeRecord()
 {
+    // Whatever the trigger, this save takes the edits the pause was waiting to write.
+    _pauseBeforeSaveTimer.reset();
     if (!_db || !_db->isDatabaseOpen() || _recordRowID == 0 || !_formController)
         return SaveResult::NotNeeded;
     if (!_formController->isRecordDataDirty() && !_recordIsDataDirty)
@@ -251,10 +254,20 @@ void TLEditRecordController::reportSaveFailure()
 
 void TLEditRecordController::editingFormVisibleContentsDidChange(bool visible)
 {
-    if (!visible)
+    if (!visible) {
+        // Made anew each time: a test may have put in a clock of its own since.
+        _pauseBeforeSaveTimer = Clock::current().makeTimer();
+        _pauseBeforeSaveTimer->start(kPauseBeforeSaveSeconds, false, [this] { saveAfterPause(); });
         return;
+    }
     if (saveRecord() && _delegate)
         _delegate->editRecordItemSavedWithRowID(_recordRowID, true);
+}
+
+void TLEditRecordController::saveAfterPause()
+{
+    if (saveRecord() && _delegate)
+        _delegate->editRecordItemSavedWithRowID(_recordRowID, false);
 }
 
 // --- The form ---

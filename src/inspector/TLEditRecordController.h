@@ -18,6 +18,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QWidget;
+class Timer;
 class TLControllerWindow;
 class TLWindowFader;
 class VaultDatabase;
@@ -28,8 +29,9 @@ struct VaultCategoryList;
 // the trash and print buttons and the item's category. It decides when the item is written
 // back (when another item or none is shown, when the category is chosen, at once for changes
 // the item list shows, at a lock and at quit) and reports every write, category move, delete
-// and print request to its delegate. A save that fails keeps the edit in the form, which
-// stays dirty, and tells the user once. Main thread only.
+// and print request to its delegate. Any other edit is also written once typing has paused
+// for a second, so that a crash loses at most that second. A save that fails keeps the edit
+// in the form, which stays dirty, and tells the user once. Main thread only.
 class TLEditRecordController : public QObject,
                                public TLEditRecordControllerInterface,
                                public TLEditRecordEditingFormDelegate,
@@ -65,6 +67,9 @@ public:
 
     void editingFormVisibleContentsDidChange(bool visible) override;
 
+    // How long typing must pause before an edit that the item list does not show is written.
+    static constexpr double kPauseBeforeSaveSeconds = 1.0;
+
     // What is shown.
     std::int32_t recordType() const { return _recordType; }
     qint64 recordRowID() const { return _recordRowID; }
@@ -92,6 +97,7 @@ private:
 
     enum class SaveResult { NotNeeded, Saved, Failed };
     SaveResult writeRecord();
+    void saveAfterPause();
     // Saves the item being left; false (and the item kept on show) when the save failed.
     bool saveBeforeLeaving();
     void reportSaveFailure();
@@ -126,4 +132,5 @@ private:
     TLWindowFader *_fader = nullptr;
     bool _placing = false;
     bool _saveFailureReported = false;
+    std::unique_ptr<Timer> _pauseBeforeSaveTimer;
 };

@@ -4,12 +4,14 @@
 
 #include "app/TLAppPrefs.h"
 #include "inspector/TLEditRecordEditingForm.h"
+#include "platform/core/Clock.h"
 #include "platform/gui/Alert.h"
 #include "support/QtTestMain.h"
 #include "widgets/HUDPlatedTextView.h"
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QScopeGuard>
 
 class TLEditRecordControllerTest : public QObject
 {
@@ -84,6 +86,47 @@ private slots:
             QCOMPARE(stored.stringField(control == "usernameTextField" ? VaultRecordField::PasswdUsername
                                                                        : VaultRecordField::PasswdURL),
                      expected);
+    }
+
+    void typingIsSavedASecondAfterItPauses_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("note") << "noteScrollView";
+        QTest::newRow("user name") << "usernameTextField";
+        QTest::newRow("web address") << "urlTextField";
+    }
+    void typingIsSavedASecondAfterItPauses()
+    {
+        QFETCH(QString, control);
+        ManualClock clock;
+        Clock *const previousClock = Clock::setCurrent(&clock);
+        const auto restoreClock = qScopeGuard([previousClock] { Clock::setCurrent(previousClock); });
+        TLEditRecordController &in = inspector();
+        const qint64 login = addRecord(*db, VaultRecordTypePassword, "Mail");
+        in.loadRecordWithDatabase(db, login);
+        QWidget *widget = in.window()->findChild<QWidget *>(control);
+        QVERIFY(widget);
+        const auto stored = [&] {
+            VaultRecord record(db, login);
+            return control == "noteScrollView" ? record.note()
+                : record.stringField(control == "usernameTextField" ? VaultRecordField::PasswdUsername
+                                                                    : VaultRecordField::PasswdURL);
+        };
+        using Saved = RecordingEditDelegate::Saved;
+        QTest::keyClick(widget, Qt::Key_A);
+        clock.advance(0.9);
+        QTest::keyClick(widget, Qt::Key_B);
+        clock.advance(0.9);
+        // Still typing: each key starts the pause again.
+        QVERIFY(delegate.saved.isEmpty());
+        QCOMPARE(stored(), QString());
+        clock.advance(0.2);
+        QCOMPARE(delegate.saved, (QList<Saved>{{login, false}}));
+        QCOMPARE(stored(), QString("ab"));
+        QCOMPARE(in.recordRowID(), login);
+        // Nothing more is written until the next edit.
+        clock.advance(5);
+        QCOMPARE(delegate.saved.size(), 1);
     }
 
     void choosingAColourSavesAndColoursTheTitle()
