@@ -37,10 +37,11 @@ public:
                                    {&_textPlain, "text/plain"}, {&_xdndTypeList, "XdndTypeList"}})
             *atom = intern(name);
         _window = xcb_generate_id(_connection);
-        const uint32_t values[] = {_screen->white_pixel, XCB_EVENT_MASK_PROPERTY_CHANGE};
+        // Unmanaged (override-redirect), so a window manager leaves it where the test put it.
+        const uint32_t values[] = {_screen->white_pixel, 1, XCB_EVENT_MASK_PROPERTY_CHANGE};
         xcb_create_window(_connection, XCB_COPY_FROM_PARENT, _window, _screen->root, int16_t(x), int16_t(y),
                           uint16_t(width), uint16_t(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, _screen->root_visual,
-                          XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
         const uint32_t version = 5;
         xcb_change_property(_connection, XCB_PROP_MODE_REPLACE, _window, _xdndAware, XCB_ATOM_ATOM, 32, 1, &version);
         xcb_map_window(_connection, _window);
