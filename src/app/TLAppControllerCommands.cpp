@@ -14,6 +14,7 @@
 #include "vault/VaultCategory.h"
 #include "vault/VaultDatabase.h"
 #include "vault/VaultRecord.h"
+#include "widgets/MenuItemText.h"
 
 #include "app/TLSheetWindow.h"
 
@@ -259,7 +260,7 @@ QMenu *TLAppController::createListViewOptionsMenu()
     auto *menu = new QMenu(QStringLiteral(""));
     TLAppController &app = getInstance();
     const auto add = [&](const char *command, const char *title, void (TLAppController::*run)()) {
-        QAction *action = menu->addAction(L10n::localized(QString::fromLatin1(title)));
+        QAction *action = MenuItemText::addItem(*menu, L10n::localized(QString::fromLatin1(title)));
         action->setObjectName(QString::fromLatin1(command));
         connect(action, &QAction::triggered, &app, [&app, run] { (app.*run)(); });
     };
@@ -286,13 +287,13 @@ bool TLAppController::validateMenuItem(QAction *action) const
         if (!list)
             return false;
         const std::size_t selected = list->visibleSelectedRowIDs().size();
-        action->setText(L10n::localized(selected < 2 ? QStringLiteral("Delete Item") : QStringLiteral("Delete Items")));
+        action->setText(MenuItemText::escaped(L10n::localized(selected < 2 ? QStringLiteral("Delete Item") : QStringLiteral("Delete Items"))));
         action->setVisible(selected > 0);
         return true;
     }
     if (command == QLatin1String(kShowHideInspector)) {
         const bool shown = _editRecordController && _editRecordController->isWindowVisible();
-        action->setText(L10n::localized(shown ? QStringLiteral("Hide Item Inspector") : QStringLiteral("Show Item Inspector")));
+        action->setText(MenuItemText::escaped(L10n::localized(shown ? QStringLiteral("Hide Item Inspector") : QStringLiteral("Show Item Inspector"))));
         return true;
     }
     return vaultOpen();

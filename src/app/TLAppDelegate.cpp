@@ -14,6 +14,7 @@
 #include "platform/core/UrlOpener.h"
 #include "platform/gui/WindowPlacement.h"
 #include "vault/VaultDatabase.h"
+#include "widgets/MenuItemText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -214,7 +215,7 @@ void TLAppDelegate::reopenRequested()
 QAction *TLAppDelegate::addAction(QMenu *menu, MenuAction which, const QString &title,
                                   const QKeySequence &shortcut)
 {
-    QAction *action = menu->addAction(L10n::localized(title));
+    QAction *action = MenuItemText::addItem(*menu, L10n::localized(title));
     action->setObjectName(title);
     if (!shortcut.isEmpty()) {
         action->setShortcut(shortcut);
@@ -288,13 +289,13 @@ void TLAppDelegate::validateMenuItems()
         action(which)->setEnabled(commandsAllowed);
 
     QAction *inspector = action(MenuAction::ShowHideItemInspector);
-    inspector->setText(L10n::localized(_editRecordController.isWindowVisible()
-                                           ? QStringLiteral("Hide Item Inspector")
-                                           : QStringLiteral("Show Item Inspector")));
+    inspector->setText(MenuItemText::escaped(L10n::localized(_editRecordController.isWindowVisible()
+                                                                 ? QStringLiteral("Hide Item Inspector")
+                                                                 : QStringLiteral("Show Item Inspector"))));
     inspector->setEnabled(open);
 
     QAction *terminate = action(MenuAction::Terminate);
-    terminate->setText(L10n::localized(open ? QStringLiteral("Lock and Quit Tessaloom")
-                                            : QStringLiteral("Quit Tessaloom")));
+    terminate->setText(MenuItemText::escaped(L10n::localized(open ? QStringLiteral("Lock and Quit Tessaloom")
+                                                                  : QStringLiteral("Quit Tessaloom"))));
     terminate->setEnabled(true);
 }

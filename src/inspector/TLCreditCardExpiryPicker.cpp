@@ -3,6 +3,7 @@
 #include "platform/gui/Image.h"
 #include "vault/VaultDatabase.h"
 #include "widgets/HUDSliceDrawing.h"
+#include "widgets/MenuItemText.h"
 
 #include <QDate>
 #include <QMenu>
@@ -146,7 +147,7 @@ int TLCreditCardExpiryPicker::popUpList(const QStringList &titles, int selected,
     QMenu menu(this);
     QList<QAction *> actions;
     for (const QString &title : titles) {
-        QAction *action = menu.addAction(title.isEmpty() ? QStringLiteral(" ") : title);
+        QAction *action = MenuItemText::addItem(menu, title.isEmpty() ? QStringLiteral(" ") : title);
         action->setCheckable(true);
         action->setChecked(actions.size() == selected);
         actions << action;

@@ -1,6 +1,7 @@
 #include "inspector/TLDateFormControllers.h"
 
 #include "widgets/HUDBlkTextFieldCB.h"
+#include "widgets/MenuItemText.h"
 
 #include "ui_FreqFlyerForm.h"
 #include "ui_InsuranceInfoForm.h"
@@ -53,7 +54,7 @@ TLFreqFlyerFormController::TLFreqFlyerFormController()
 {
     auto *program = control<HUDBlkTextFieldCB>("programNameTextField");
     for (const QString &name : program->property("programNames").toStringList())
-        _programMenu.addAction(name);
+        MenuItemText::addItem(_programMenu, name);
     program->setMenu(&_programMenu);
 }
 

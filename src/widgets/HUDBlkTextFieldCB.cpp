@@ -1,5 +1,7 @@
 #include "widgets/HUDBlkTextFieldCB.h"
 
+#include "widgets/MenuItemText.h"
+
 #include <QAction>
 
 #include <algorithm>
@@ -7,26 +9,6 @@
 namespace {
 
 const HUDPlatedLineEdit::Style kStyle{1, QPoint(1, 1), -2, true};
-
-// An action's text as shown: "&&" is a literal "&", a single "&" marks the mnemonic.
-QString withoutMnemonic(const QString &text)
-{
-    QString plain;
-    plain.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'&' && i + 1 < text.size())
-            ++i;
-        else if (text[i] == u'&')
-            continue;
-        plain += text[i];
-    }
-    return plain;
-}
-
-QString asMenuText(QString title)
-{
-    return title.replace(u'&', QStringLiteral("&&"));
-}
 
 } // namespace
 
@@ -68,7 +50,7 @@ QStringList HUDBlkTextFieldCB::popUpTitles() const
         return titles;
     for (const QAction *action : _menu->actions())
         if (!action->isSeparator())
-            titles.append(withoutMnemonic(action->text()));
+            titles.append(MenuItemText::shown(action->text()));
     std::sort(titles.begin(), titles.end(), [](const QString &a, const QString &b) {
         return QString::compare(a, b, Qt::CaseSensitive) < 0;
     });
@@ -94,7 +76,7 @@ void HUDBlkTextFieldCB::hudBlkTextFieldCBBgViewArrowButtonClicked(HUDBlkTextFiel
     QMenu popUp;
     QAction *preselected = nullptr;
     for (const QString &title : popUpTitles()) {
-        QAction *item = popUp.addAction(asMenuText(title));
+        QAction *item = MenuItemText::addItem(popUp, title);
         item->setData(title);
         if (title == remembered)
             preselected = item;
@@ -107,11 +89,11 @@ void HUDBlkTextFieldCB::hudBlkTextFieldCBBgViewArrowButtonClicked(HUDBlkTextFiel
     QAction *chosen = popUp.exec(mapToGlobal(QPoint(0, 0)), preselected);
     if (!self)
         return;
-    // Dismissed, the list keeps its preselected item.
+    deselectText();
+    // Dismissed, the list leaves the field as it was: nothing to save.
     if (!chosen)
-        chosen = preselected;
-    if (chosen)
-        setText(chosen->data().toString());
+        return;
+    setText(chosen->data().toString());
     deselectText();
     emit textEdited(text());
 }

@@ -9,8 +9,8 @@
 
 // A white-text field on the translucent plate with an arrow button at its right end. The arrow
 // pops up the titles of the field's menu, sorted and without repeats, with the field's text
-// preselected; the choice is written into the field. Whenever the list was shown, textEdited()
-// is emitted afterwards, as after typing.
+// preselected; a choice is written into the field and textEdited() emitted, as after typing. A
+// list closed without a choice leaves the field as it was.
 //
 // Placed by interface files as a promoted widget and set up by HUDPlatedControl::awakeAllFromNib();
 // made in code with a frame, it is set up at once. The menu is not owned: its owner keeps it

@@ -10,7 +10,11 @@
 #include "platform/gui/Alert.h"
 #include "support/QtTestMain.h"
 #include "vault/TLAutofillManager.h"
+#include "widgets/HUDBlkTextFieldCB.h"
 #include "widgets/HUDPlatedTextView.h"
+#include "widgets/MenuItemText.h"
+
+#include "widgets/PopUpTestDriver.h"
 
 #include <QCalendarWidget>
 #include <QLabel>
@@ -326,6 +330,41 @@ private slots:
         QVERIFY(delegate.saved.isEmpty());
         in.loadNoRecord();
         QCOMPARE(TLShortDateFormat::dateFromString(VaultRecord(db, item).stringField(F(expiryField))), chosen);
+        in.hideHUDWindow();
+    }
+
+    void theProgramListOffersAndStoresEachNameAsItStands()
+    {
+        TLEditRecordController &in = inspector();
+        const qint64 item = addRecord(*db, 3, "Miles");
+        in.loadRecordWithDatabase(db, item);
+        in.showHUDWindow();
+        auto *program = formControl<HUDBlkTextFieldCB>(in, "programNameTextField");
+        QVERIFY(program);
+        QStringList names = program->property("programNames").toStringList();
+        const QString ampersand = QStringLiteral("Lufthansa Miles & More");
+        QVERIFY(names.contains(ampersand));
+        std::sort(names.begin(), names.end());
+        QCOMPARE(program->popUpTitles(), names);
+
+        // Closed without a choice: nothing changes, nothing to save.
+        whenPopUpOpens([](QMenu *) {}, QString());
+        program->hudBlkTextFieldCBBgViewArrowButtonClicked(nullptr);
+        QCOMPARE(program->text(), QString());
+        QVERIFY(!in.form()->isRecordDataDirty());
+
+        QStringList shown;
+        whenPopUpOpens(
+            [&](QMenu *popUp) {
+                for (QAction *action : popUp->actions())
+                    shown << action->iconText(); // as the menu draws it
+            },
+            MenuItemText::escaped(ampersand));
+        program->hudBlkTextFieldCBBgViewArrowButtonClicked(nullptr);
+        QCOMPARE(shown, names);
+        QCOMPARE(program->text(), ampersand);
+        in.loadNoRecord();
+        QCOMPARE(VaultRecord(db, item).stringField(F::FreqFlyerProgramName), ampersand);
         in.hideHUDWindow();
     }
 

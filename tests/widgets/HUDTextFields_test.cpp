@@ -11,6 +11,7 @@
 #include "widgets/HUDBlkTextField.h"
 #include "widgets/HUDBlkTextFieldBgView.h"
 #include "widgets/HUDBlkTextFieldCB.h"
+#include "widgets/MenuItemText.h"
 #include "widgets/HUDBlkTextFieldCBBgView.h"
 #include "widgets/PopUpTestDriver.h"
 
@@ -114,7 +115,9 @@ private slots:
     void hideAndMoveWithPlate();
     void glowRectAndChildren();
     void comboPopUpOrderAndPreselection();
-    void comboPopUpDismissedStillNotifies();
+    void comboPopUpDismissedChangesNothing();
+    void comboTitlesShowAndComeBackAsTheyStand_data();
+    void comboTitlesShowAndComeBackAsTheyStand();
     void comboWithoutMenuIgnoresArrow();
     void comboClicksOffTheArrow();
     void comboWithoutArrowImage();
@@ -397,7 +400,7 @@ void HUDTextFieldsTest::comboPopUpOrderAndPreselection()
     QCOMPARE(f.menu.actions().size(), 5);
 }
 
-void HUDTextFieldsTest::comboPopUpDismissedStillNotifies()
+void HUDTextFieldsTest::comboPopUpDismissedChangesNothing()
 {
     ComboFixture f({"one", "two"});
     QVERIFY(f.active);
@@ -413,8 +416,41 @@ void HUDTextFieldsTest::comboPopUpDismissedStillNotifies()
         QTest::mouseClick(f.plate, Qt::LeftButton, {}, f.arrowPoint());
         QCOMPARE(preselected, text == "two" ? text : QString());
         QCOMPARE(f.field->text(), text);
-        QCOMPARE(edited.count(), 1);
+        QCOMPARE(edited.count(), 0); // nothing for the form to save
     }
+}
+
+void HUDTextFieldsTest::comboTitlesShowAndComeBackAsTheyStand_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::newRow("inner") << QStringLiteral("Lufthansa Miles & More");
+    QTest::newRow("doubled") << QStringLiteral("A && B");
+    QTest::newRow("leading") << QStringLiteral("&Leading");
+    QTest::newRow("trailing") << QStringLiteral("Trailing&");
+    QTest::newRow("alone") << QStringLiteral("&");
+}
+
+void HUDTextFieldsTest::comboTitlesShowAndComeBackAsTheyStand()
+{
+    QFETCH(QString, title);
+    ComboFixture f({});
+    QVERIFY(f.active);
+    MenuItemText::addItem(f.menu, QStringLiteral("other"));
+    MenuItemText::addItem(f.menu, title);
+    QVERIFY(f.field->popUpTitles().contains(title));
+
+    QStringList shown;
+    whenPopUpOpens(
+        [&](QMenu *popUp) {
+            // iconText() is the text with Qt's mnemonic marks taken out: what the menu draws.
+            for (QAction *action : popUp->actions())
+                shown << action->iconText();
+        },
+        MenuItemText::escaped(title));
+    QTest::mouseClick(f.plate, Qt::LeftButton, {}, f.arrowPoint());
+    QVERIFY(shown.contains(title));
+    QCOMPARE(f.field->text(), title);
+    QCOMPARE(MenuItemText::shown(MenuItemText::escaped(title)), title);
 }
 
 void HUDTextFieldsTest::comboWithoutMenuIgnoresArrow()
