@@ -229,10 +229,12 @@ void TLRemoveItemSheetController::setUpWindow(TLSheetWindow *window)
 
 void TLRemoveItemSheetController::openSheetWithFlags(unsigned flags)
 {
-    sheetWindow();
+    TLSheetWindow *window = sheetWindow();
     const bool several = flags & kSeveralItems;
-    _sheetCaptionTextField->setText(L10n::format(
-        _sheetCaptionTextField->text(), L10n::localized(several ? QStringLiteral("Items") : QStringLiteral("Item"))));
+    // The window's title says what the caption says.
+    const QString captionWord = L10n::localized(several ? QStringLiteral("Items") : QStringLiteral("Item"));
+    window->setWindowTitle(L10n::format(window->windowTitle(), captionWord));
+    _sheetCaptionTextField->setText(L10n::format(_sheetCaptionTextField->text(), captionWord));
     messageField()->setText(L10n::format(
         messageField()->text(), L10n::localized(several ? QStringLiteral("items") : QStringLiteral("item"))));
     beginSheet();

@@ -324,6 +324,7 @@ private slots:
         QWidget *sheet = visibleWindow("RemoveItem");
         QVERIFY(sheet);
         QCOMPARE(child<QLabel>(sheet, "sheetCaptionTextField")->text(), QString("Delete Item"));
+        QCOMPARE(sheet->windowTitle(), QString("Delete Item"));
         QVERIFY(child<QLabel>(sheet, "sheetMessageTextField")->text().contains(" item "));
         click(sheet, "noButton");
         QCOMPARE(list->rows.size(), std::size_t(3));
@@ -331,7 +332,9 @@ private slots:
         list->selected = {b, c};
         app.removeSelectedListViewItems();
         sheet = visibleWindow("RemoveItem");
+        QVERIFY(sheet);
         QCOMPARE(child<QLabel>(sheet, "sheetCaptionTextField")->text(), QString("Delete Items"));
+        QCOMPARE(sheet->windowTitle(), QString("Delete Items"));
         child<QAbstractButton>(sheet, "sheetDontShowAgainButton")->setChecked(true);
         click(sheet, "yesButton");
         QCOMPARE(list->rows, std::vector<std::int64_t>{a});

@@ -1,0 +1,204 @@
+// What every sheet and window of the program shares, checked on each of them on a real X
+// server: the title shows no unfilled format.
+
+#include "app/TLAboutWindowController.h"
+#include "app/TLAppController.h"
+#include "app/TLCategorySheetControllers.h"
+#include "app/TLChangePasswordProgressWindowController.h"
+#include "app/TLChangePasswordSheetController.h"
+#include "app/TLEnterPasswordWindowController.h"
+#include "app/TLItemSheetControllers.h"
+#include "app/TLPreferencesSheetController.h"
+#include "app/TLSetPasswordWindowController.h"
+#include "app/TLSheetWindow.h"
+#include "app/TLVaultLockoutWindowController.h"
+#include "inspector/TLDeleteSafeDepBoxContentsSheetController.h"
+#include "inspector/TLSafeDepBoxErrorSheetController.h"
+#include "inspector/TLSafeDepBoxFileConflictSheetController.h"
+#include "inspector/TLSafeDepBoxProgressSheetController.h"
+#include "mainwindow/TLTimeMachineNoticeSheetController.h"
+#include "support/QtTestMain.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Opens one sheet on `parent`; the controller comes back owned by the caller.
+using SheetOpener = std::function<TLSheetController *(QWidget *parent)>;
+
+template <typename Sheet>
+Sheet *opened(Sheet *sheet, const std::function<void(Sheet &)> &open)
+{
+    open(*sheet);
+    return sheet;
+}
+
+QMap<QString, SheetOpener> everySheet()
+{
+    QMap<QString, SheetOpener> sheets;
+    sheets["Preferences"] = [](QWidget *parent) {
+        return opened<TLPreferencesSheetController>(TLPreferencesSheetController::sheetControllerForParent(parent),
+                                                    [](auto &sheet) { sheet.openSheet(); });
+    };
+    sheets["change password"] = [](QWidget *parent) {
+        return opened<TLChangePasswordSheetController>(TLChangePasswordSheetController::sheetControllerForParent(parent),
+                                                       [](auto &sheet) { sheet.openSheet(); });
+    };
+    sheets["new category"] = [](QWidget *parent) {
+        return opened<TLAddCategorySheetController>(TLAddCategorySheetController::sheetControllerForParent(parent),
+                                                    [](auto &sheet) { sheet.openSheet(); });
+    };
+    sheets["remove category"] = [](QWidget *parent) {
+        return opened<TLRemoveCategorySheetController>(
+            TLRemoveCategorySheetController::sheetControllerForParent(parent),
+            [](auto &sheet) { sheet.openSheetWithCategoryName(QStringLiteral("Bills")); });
+    };
+    sheets["new item"] = [](QWidget *parent) {
+        return opened<TLAddItemSheetController>(TLAddItemSheetController::sheetControllerForParent(parent),
+                                                [](auto &sheet) { sheet.openSheet(); });
+    };
+    sheets["delete one item"] = [](QWidget *parent) {
+        return opened<TLRemoveItemSheetController>(TLRemoveItemSheetController::sheetControllerForParent(parent),
+                                                   [](auto &sheet) { sheet.openSheetWithFlags(0); });
+    };
+    sheets["delete several items"] = [](QWidget *parent) {
+        return opened<TLRemoveItemSheetController>(
+            TLRemoveItemSheetController::sheetControllerForParent(parent),
+            [](auto &sheet) { sheet.openSheetWithFlags(TLRemoveItemSheetController::kSeveralItems); });
+    };
+    sheets["backup notice"] = [](QWidget *parent) {
+        return opened<TLTimeMachineNoticeSheetController>(
+            TLTimeMachineNoticeSheetController::sheetControllerWithModalWindow(parent),
+            [](auto &sheet) { sheet.openSheet(); });
+    };
+    sheets["box progress"] = [](QWidget *parent) {
+        return opened<TLSafeDepBoxProgressSheetController>(
+            TLSafeDepBoxProgressSheetController::sheetControllerWithModalWindow(parent), [](auto &sheet) {
+                sheet.setHeaderLabelString(QStringLiteral("Adding Files/Folders..."));
+                sheet.setMessageLabelString(QStringLiteral("Adding the files."));
+                sheet.openSheet();
+            });
+    };
+    sheets["delete box contents"] = [](QWidget *parent) {
+        return opened<TLDeleteSafeDepBoxContentsSheetController>(
+            TLDeleteSafeDepBoxContentsSheetController::sheetControllerWithModalWindow(parent),
+            [](auto &sheet) { sheet.openSheet(); });
+    };
+    sheets["box error"] = [](QWidget *parent) {
+        return opened<TLSafeDepBoxErrorSheetController>(
+            TLSafeDepBoxErrorSheetController::sheetControllerWithModalWindow(parent), [](auto &sheet) {
+                sheet.setMessageString(QStringLiteral("The box could not be read."));
+                sheet.openSheet();
+            });
+    };
+    sheets["box file conflict"] = [](QWidget *parent) {
+        return opened<TLSafeDepBoxFileConflictSheetController>(
+            TLSafeDepBoxFileConflictSheetController::sheetControllerWithModalWindow(parent), [](auto &sheet) {
+                sheet.setItemFilename(QStringLiteral("notes.txt"));
+                sheet.setItemPath(QStringLiteral("/home/me/Documents"));
+                sheet.openSheet();
+            });
+    };
+    return sheets;
+}
+
+void addSheetRows()
+{
+    QTest::addColumn<QString>("sheet");
+    const QStringList names = everySheet().keys();
+    for (const QString &name : names)
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+// A printf-style or numbered placeholder left in a text.
+bool hasRawFormat(const QString &text)
+{
+    static const QRegularExpression placeholder(QStringLiteral("%(@|[0-9]*l*[diuxXfs]|[0-9])"));
+    return placeholder.match(text).hasMatch();
+}
+
+} // namespace
+
+class TLEverySheetTest : public QObject
+{
+    Q_OBJECT
+
+    TLAppController &app = TLAppController::getInstance();
+    QWidget parent;
+
+    // Opens `name` on the parent window, waits until it shows and types into its text
+    // fields, so that the buttons that wait for an entry take part.
+    std::unique_ptr<TLSheetController> open(const QString &name)
+    {
+        std::unique_ptr<TLSheetController> sheet(everySheet().value(name)(&parent));
+        if (!sheet || !sheet->isSheetOpen() || !QTest::qWaitForWindowActive(sheet->sheetWindow()))
+            return sheet;
+        for (QLineEdit *field : sheet->sheetWindow()->findChildren<QLineEdit *>())
+            if (field->isVisible() && field->text().isEmpty())
+                QTest::keyClicks(field, QStringLiteral("Typed 1"));
+        return sheet;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        parent.setGeometry(100, 80, 900, 640);
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    }
+    void cleanup() { QCOMPARE(app.modalModeCounter(), 0); }
+
+    void aSheetsTitleShowsNoFormat_data() { addSheetRows(); }
+    void aSheetsTitleShowsNoFormat()
+    {
+        QFETCH(QString, sheet);
+        const std::unique_ptr<TLSheetController> controller = open(sheet);
+        QVERIFY(controller);
+        QVERIFY(controller->isSheetOpen());
+        const QString title = controller->sheetWindow()->windowTitle();
+        QVERIFY2(!title.isEmpty() && !hasRawFormat(title), qPrintable(title));
+        controller->endSheet(0);
+    }
+
+    void aWindowsTitleShowsNoFormat_data()
+    {
+        QTest::addColumn<QString>("window");
+        for (const char *name : {"enter password", "set password", "lock-out", "password change progress", "about"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void aWindowsTitleShowsNoFormat()
+    {
+        QFETCH(QString, window);
+        std::unique_ptr<TLWindowController> controller;
+        if (window == "enter password")
+            controller = std::make_unique<TLEnterPasswordWindowController>();
+        else if (window == "set password")
+            controller = std::make_unique<TLSetPasswordWindowController>();
+        else if (window == "lock-out")
+            controller = std::make_unique<TLVaultLockoutWindowController>(90.0);
+        else if (window == "password change progress")
+            controller = std::make_unique<TLChangePasswordProgressWindowController>();
+        QWidget *shown = nullptr;
+        if (controller) {
+            controller->showWindow();
+            shown = controller->window();
+        } else {
+            TLAboutWindowController::defaultController().showWindow();
+            shown = TLAboutWindowController::defaultController().window();
+        }
+        QVERIFY(shown);
+        QVERIFY(shown->isVisible());
+        const QString title = shown->windowTitle();
+        QVERIFY2(!hasRawFormat(title), qPrintable(title));
+        shown->hide();
+    }
+};
+
+TL_QTEST_XMAIN(TLEverySheetTest)
+#include "TLEverySheet_xtest.moc"
