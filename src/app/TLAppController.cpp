@@ -304,6 +304,11 @@ void TLAppController::changePasswordSheetDidClose(TLChangePasswordSheetControlle
         _changePasswordSheet = nullptr;
     if (button != 1 || isChangingPassword())
         return;
+    // The change would stop at an item it cannot read: the user deletes those first.
+    if (const std::uint32_t unreadable = VaultDatabase::getInstance()->numUnreadableRecords()) {
+        reportUnreadableItems(unreadable, mainWindow());
+        return;
+    }
     // The item the inspector shows is saved and the inspector hidden while the vault is
     // still open, as a lock does; the main window brings it back after the change.
     saveAndHideInspector();
@@ -390,6 +395,25 @@ void TLAppController::reportFailedPasswordChange(int result, QWidget *window)
         QStringLiteral("The master password could not be changed. The vault still opens with "
                        "its current password.\n\n(Error: %d)"),
         result);
+    alert.buttons = {L10n::localized(QStringLiteral("OK"))};
+    Alerts::beginSheet(alert, window, [](int) {});
+}
+
+void TLAppController::reportUnreadableItems(std::uint32_t count, QWidget *window)
+{
+    AlertSpec alert;
+    alert.style = AlertSpec::Style::Informational;
+    alert.message = L10n::localized(QStringLiteral("Master Password Not Changed"));
+    alert.informativeText =
+        count == 1 ? L10n::localized(QStringLiteral("1 item in the vault cannot be read and must be deleted first. "
+                                                    "It shows in the list as an untitled item.\n\n"
+                                                    "Nothing was changed: the vault still opens with its "
+                                                    "current password."))
+                   : L10n::localizedFormat(QStringLiteral("%u items in the vault cannot be read and must be deleted "
+                                                          "first. They show in the list as untitled items.\n\n"
+                                                          "Nothing was changed: the vault still opens with its "
+                                                          "current password."),
+                                           count);
     alert.buttons = {L10n::localized(QStringLiteral("OK"))};
     Alerts::beginSheet(alert, window, [](int) {});
 }

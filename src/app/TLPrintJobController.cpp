@@ -267,17 +267,9 @@ QPrinter &TLPrintJobController::sharedPrinter()
 VaultRecordArray TLPrintJobController::recordsToPrint() const
 {
     switch (_mode) {
-    case PrintCategory: {
-        std::string condition;
-        if (!(_categoryDesc.flags & VaultCategoryFlagAll)) {
-            const long long rowID =
-                (_categoryDesc.flags & VaultCategoryFlagUnfiled) ? 0 : _categoryDesc.rowID;
-            condition = "WHERE category_id='" + std::to_string(rowID) + "'";
-        }
-        return VaultRecordArray::vaultRecordArrayWithSQLIterator(
-            VaultSQLIterator::iteratorWithQueryForDatabase(VaultDatabase::getInstance(), "record",
-                                                           condition));
-    }
+    case PrintCategory:
+        return VaultRecordArray::vaultRecordArrayWithSQLIterator(VaultSQLIterator::iteratorWithQueryForDatabase(
+            VaultDatabase::getInstance(), "record", VaultDatabase::recordClauseForCategory(_categoryDesc)));
     case PrintRecordArray:
         return _recordArray;
     default:

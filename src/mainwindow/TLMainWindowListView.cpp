@@ -6,7 +6,6 @@
 #include "platform/core/Clock.h"
 #include "platform/core/L10n.h"
 #include "vault/VaultDatabase.h"
-#include "vault/VaultDatabaseHelpers.h"
 #include "vault/VaultRecord.h"
 #include "vault/VaultRecordArray.h"
 #include "vault/VaultRecordRows.h"
@@ -111,6 +110,14 @@ bool TLMainWindowListView::itemFromRecord(const VaultRecord &record, ListViewIte
     return true;
 }
 
+void TLMainWindowListView::itemForUnreadableRow(ListViewItem &item)
+{
+    item = ListViewItem();
+    item.iconID = kUnreadableRowIconID;
+    item.sortKey = _collator.sortKey(item.title);
+    item.searchEntry = _searchIndex.addEntry({});
+}
+
 void TLMainWindowListView::appendItem(ListViewItem &&item)
 {
     item.sequence = _nextSequence++;
@@ -128,13 +135,7 @@ void TLMainWindowListView::reloadAllItems()
     if (database == nullptr)
         return;
     removeAllItemsWithoutNeedingDisplay();
-    std::string extra;
-    if (_categoryFlags & 0x1)
-        extra.clear();
-    else if (_categoryFlags & 0x2)
-        extra = CreateStringWithFormat("WHERE category_id='%lld'", 0LL);
-    else
-        extra = CreateStringWithFormat("WHERE category_id='%lld'", (long long)_categoryRowID);
+    const std::string extra = VaultDatabase::recordClauseForCategory({_categoryFlags, _categoryRowID});
 
     if (database->isDatabaseOpen()) {
         const double now = Clock::current().now();
@@ -147,7 +148,8 @@ void TLMainWindowListView::reloadAllItems()
                                          database->crypto(), row);
                 itemFromRecord(record, item);
             } catch (const std::exception &) {
-                continue; // a damaged row is left out; the others still show
+                // A row whose data cannot be read still shows, so that it can be deleted.
+                itemForUnreadableRow(item);
             }
             item.insertionTime = now;
             item.rowID = row.rowID;

@@ -53,6 +53,8 @@ public:
     static constexpr float kItemHeight = 128;
     static constexpr float kColumnGap = 60;
     static constexpr float kRowTopMargin = 24;
+    // The icon of an item whose data cannot be read: the generic one.
+    static constexpr std::int32_t kUnreadableRowIconID = 0;
 
     explicit TLMainWindowListView(QWidget *parent = nullptr);
     ~TLMainWindowListView() override;
@@ -69,8 +71,9 @@ public:
     std::uint32_t categoryFlagsAndRowID(std::int64_t *rowID) const;
 
     // --- Items ---
-    // Rebuilds the list from the vault with one read of the category's rows; rows that cannot
-    // be read are left out. Then sorts, filters (in search mode), lays out and redraws.
+    // Rebuilds the list from the vault with one read of the category's rows; a row that cannot
+    // be read shows as an untitled item with the generic icon. Then sorts, filters (in search
+    // mode), lays out and redraws.
     void reloadAllItems();
     void reloadAllItemsRetainingSelections();
     // Appends one item read from the vault; no sort, no layout, no redraw.
@@ -200,6 +203,7 @@ protected:
 private:
     // Loading
     bool itemFromRecord(const VaultRecord &record, ListViewItem &item);
+    void itemForUnreadableRow(ListViewItem &item);
     void appendItem(ListViewItem &&item);
     void runSearchFilter();
     void notifySelectionDidChange();

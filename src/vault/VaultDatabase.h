@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class BHSecureString;
 
@@ -120,15 +121,22 @@ public:
     // Whether a category row's stored name is exactly `name` (case-sensitive); false for a
     // null name or a closed vault. Raises the category load exception for a damaged row.
     bool categoryExistsWithName(const QString &name) const;
+    // The clause that picks the items of `selector` from the table `record` (none for All).
+    // Unfiled holds the items of category 0 and those whose category row does not exist.
+    static std::string recordClauseForCategory(VaultCategorySelector selector);
     // Items of every category (flags 0x1), of Unfiled (0x2), or of the category `rowID`.
     std::uint32_t numRowsInCategoryWithRowID(std::int64_t rowID, std::uint32_t flags) const;
-    // Every category's item count with one grouped query; all zero while the vault is closed
-    // or when the query fails.
+    // Every category's item count with one grouped query, Unfiled as above; all zero while the
+    // vault is closed or when the query fails.
     VaultCategoryCounts recordCountsByCategory() const;
+    // The items whose data cannot be read with the open vault's key; 0 while it is closed.
+    std::uint32_t numUnreadableRecords() const;
     // Moves the category's items to Unfiled, then deletes its row. true when deleted.
     bool deleteCategoryWithRowID(std::int64_t rowID);
-    // Deletes an item; a box item's container file goes with it. true when deleted. Raises
-    // the record load exception, before anything is deleted, for a row that cannot be loaded.
+    // Deletes an item; a box item's container file goes with it. true when deleted. A row
+    // whose data cannot be read is deleted all the same (the container it may name cannot be
+    // known). Raises the record load exception, before anything is deleted, for a row that
+    // does not exist.
     bool deleteRecordWithRowID(std::int64_t rowID);
 
     // The open vault's cipher object and connection, lent; null while closed.

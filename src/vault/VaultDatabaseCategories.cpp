@@ -5,6 +5,7 @@
 #include "vault/VaultCategory.h"
 #include "vault/VaultDatabaseHelpers.h"
 #include "vault/VaultRecord.h"
+#include "vault/VaultRecordRows.h"
 #include "vault/VaultRecordType.h"
 #include "vault/VaultSQLIterator.h"
 
@@ -38,6 +39,11 @@ QString localizedEntry(const char *const (&table)[N], long long index)
         return QStringLiteral("");
     return L10n::localized(QString::fromUtf8(table[index]));
 }
+
+// The items of Unfiled: category 0, and any category that has no row (none at all, or one
+// that was removed behind the program's back), so that every item is counted once outside All.
+const char *const kUnfiledCondition =
+    "(category_id IS NULL OR category_id=0 OR category_id NOT IN (SELECT id FROM category))";
 
 bool runStatement(sqlite3 *db, const std::string &sql)
 {
@@ -83,13 +89,34 @@ QString VaultDatabase::localizedNameOfUnfiledCategory()
     return L10n::localized(unlocalizedNameOfUnfiledCategory());
 }
 
+std::string VaultDatabase::recordClauseForCategory(VaultCategorySelector selector)
+{
+    if (selector.flags & VaultCategoryFlagAll)
+        return {};
+    if (selector.flags & VaultCategoryFlagUnfiled)
+        return std::string("WHERE ") + kUnfiledCondition;
+    return CreateStringWithFormat("WHERE category_id='%lld'", (long long)selector.rowID);
+}
+
 std::uint32_t VaultDatabase::numRowsInCategoryWithRowID(std::int64_t rowID, std::uint32_t flags) const
 {
-    std::string clause;
-    if (!(flags & VaultCategoryFlagAll))
-        clause = CreateStringWithFormat("WHERE category_id='%lld'",
-                                        (long long)((flags & VaultCategoryFlagUnfiled) ? 0 : rowID));
-    return VaultSQLIterator::iteratorWithQueryForDatabase(this, "record", clause).rowCount();
+    return VaultSQLIterator::iteratorWithQueryForDatabase(this, "record", recordClauseForCategory({flags, rowID}))
+        .rowCount();
+}
+
+std::uint32_t VaultDatabase::numUnreadableRecords() const
+{
+    std::uint32_t unreadable = 0;
+    VaultRecordRows rows(this);
+    VaultStoredRow::StoredRow row;
+    while (rows.next(row)) {
+        try {
+            const VaultRecord record(_db, _crypto.get(), _crypto.get(), row);
+        } catch (const std::runtime_error &) {
+            ++unreadable;
+        }
+    }
+    return unreadable;
 }
 
 VaultCategoryCounts VaultDatabase::recordCountsByCategory() const
@@ -98,8 +125,9 @@ VaultCategoryCounts VaultDatabase::recordCountsByCategory() const
     if (!isDatabaseOpen())
         return counts;
     sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(_db, "SELECT category_id, COUNT(*) FROM record GROUP BY category_id", -1,
-                           &statement, nullptr) != SQLITE_OK) {
+    const std::string query = std::string("SELECT CASE WHEN ") + kUnfiledCondition
+                              + " THEN 0 ELSE category_id END, COUNT(*) FROM record GROUP BY 1";
+    if (sqlite3_prepare_v2(_db, query.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
         sqlite3_finalize(statement);
         return counts;
     }
@@ -208,8 +236,8 @@ bool VaultDatabase::deleteRecordWithRowID(std::int64_t rowID)
 {
     if (!isDatabaseOpen() || rowID == 0)
         return false;
-    {
-        VaultRecord record(this, rowID); // raises for a row that cannot be loaded
+    try {
+        VaultRecord record(this, rowID);
         if (record.recordType() == VaultRecordTypeSafeDepositBox) {
             // Only a name of the form this program makes names a container (see
             // isSafeDepositBoxFilename); nothing is removed through any other.
@@ -217,6 +245,10 @@ bool VaultDatabase::deleteRecordWithRowID(std::int64_t rowID)
             record.setSafeDepositBoxFilename(QString());
             record.flush(); // the row no longer names the removed file
         }
+    } catch (const std::runtime_error &) {
+        // A row that is there but cannot be read goes all the same; a missing one raises.
+        if (!DatabaseHasRow(_db, "record", CreateStringWithFormat("id='%lld'", (long long)rowID).c_str()))
+            throw;
     }
     return runStatement(_db, CreateStringWithFormat("DELETE FROM record WHERE id='%lld'", (long long)rowID));
 }

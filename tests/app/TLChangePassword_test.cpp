@@ -7,12 +7,16 @@
 #include "app/TLChangePasswordSheetController.h"
 #include "app/TLPreferencesSheetController.h"
 #include "app/TLSheetWindow.h"
+#include "vault/VaultRecord.h"
+#include "vault/VaultRecordType.h"
 
 #include "support/QtTestMain.h"
 
 #include <QLabel>
 #include <QProgressBar>
 #include <QSemaphore>
+
+#include <sqlite3.h>
 
 #include <atomic>
 
@@ -447,6 +451,61 @@ private slots:
         QCOMPARE(world->alerts.shown().size(), 1);
         QVERIFY(world->alerts.shown()[0].informativeText.endsWith("(Error: 117440512)"));
         VaultDatabase::getInstance()->closeDatabase();
+        QVERIFY(!AppTestWorld::vaultOpensWith(kNew));
+    }
+
+    // Items that cannot be read would make the change fail: it refuses before it starts,
+    // says so in words, and leaves the vault open and its file as it was.
+    void unreadableItemsMustBeDeletedFirst_data()
+    {
+        QTest::addColumn<int>("damaged");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("one") << 1 << "1 item in the vault cannot be read and must be deleted first";
+        QTest::newRow("three") << 3 << "3 items in the vault cannot be read and must be deleted first";
+    }
+    void unreadableItemsMustBeDeletedFirst()
+    {
+        QFETCH(int, damaged);
+        QFETCH(QString, words);
+        TLChangePasswordController::setDefaultOperation({}); // the vault's own change
+        openChangeSheet();
+        VaultDatabase *database = VaultDatabase::getInstance();
+        for (int i = 0; i < damaged + 1; ++i) {
+            auto record = VaultRecord::initNewRecordWithDatabase(database, VaultRecordTypeSecureNote);
+            record->setTitle(QStringLiteral("note %1").arg(i));
+            QVERIFY(record->flush());
+            if (i < damaged)
+                QCOMPARE(sqlite3_exec(database->sqlite3_db_handle(),
+                                      qPrintable(QStringLiteral("UPDATE record SET packed_data=x'0011223344' "
+                                                                "WHERE id=%1").arg(record->rowID())),
+                                      nullptr, nullptr, nullptr),
+                         SQLITE_OK);
+        }
+        const QString path = VaultDatabase::pathForDatabaseFile();
+        const auto bytes = [&path] {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QByteArray before = bytes();
+        QVERIFY(!before.isEmpty());
+        field("currPasswordTextField")->setText(kCurrent);
+        field("newPasswordTextField")->setText(kNew);
+        field("verifyNewPasswordTextField")->setText(kNew);
+        sheetWindow()->findChild<QPushButton *>("okButton")->click();
+
+        QVERIFY(!app.isChangingPassword());
+        QVERIFY(openVaultHas(kCurrent));
+        QCOMPARE(visibleWindows(), QStringList{"MainWindow"});
+        QCOMPARE(world->alerts.shown().size(), 1);
+        QCOMPARE(world->alerts.shown()[0].message, QString("Master Password Not Changed"));
+        QVERIFY2(world->alerts.shown()[0].informativeText.startsWith(words),
+                 qPrintable(world->alerts.shown()[0].informativeText));
+        QVERIFY(!world->alerts.shown()[0].informativeText.contains("Error"));
+        QCOMPARE(world->alerts.sheetWindow(), main.window());
+        database->closeDatabase();
+        QCOMPARE(bytes(), before);
+        QVERIFY(!QFileInfo::exists(path + ".bak"));
+        QVERIFY(AppTestWorld::vaultOpensWith(kCurrent));
         QVERIFY(!AppTestWorld::vaultOpensWith(kNew));
     }
 

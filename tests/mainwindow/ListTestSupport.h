@@ -56,6 +56,15 @@ struct ListTestVault
                                + QByteArray::number(rowID);
         sqlite3_exec(VaultDatabase::getInstance()->sqlite3_db_handle(), sql.constData(), nullptr, nullptr, nullptr);
     }
+
+    // Makes the vault refuse to delete the row.
+    static void keep(std::int64_t rowID)
+    {
+        const QByteArray sql = QByteArray("CREATE TRIGGER keep") + QByteArray::number(rowID)
+                               + " BEFORE DELETE ON record WHEN old.id=" + QByteArray::number(rowID)
+                               + " BEGIN SELECT RAISE(ABORT, 'kept'); END";
+        sqlite3_exec(VaultDatabase::getInstance()->sqlite3_db_handle(), sql.constData(), nullptr, nullptr, nullptr);
+    }
 };
 
 // Counts each message of the list.

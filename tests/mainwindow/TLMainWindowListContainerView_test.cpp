@@ -193,7 +193,7 @@ private slots:
         _pane->searchField()->setText("a");
         list().performSearch("a"); // Apple and Banana show; Cherry is hidden but selected
         QCOMPARE(_pane->visibleSelectedRowIDs(), (std::vector<std::int64_t>{apple, banana}));
-        ListTestVault::damage(banana); // cannot be read, so it is not deleted
+        ListTestVault::keep(banana); // the vault refuses to let it go
         _pane->removeSelectedListViewItems();
         QCOMPARE(_recorder.deletions, 1);
         QCOMPARE(list().indexOfItemWithRowID(apple), -1);
@@ -205,6 +205,23 @@ private slots:
         _pane->removeListViewItemWithRowID(cherry);
         QCOMPARE(list().indexOfItemWithRowID(cherry), -1);
         QCOMPARE(_recorder.deletions, 2);
+    }
+
+    void anItemThatCannotBeReadIsSelectedAndDeleted()
+    {
+        const std::int64_t broken = ListTestVault::add(0, "Broken");
+        ListTestVault::damage(broken);
+        _pane->loadAllItemsFromDatabase();
+        QCOMPARE(list().numItems(), 4u);
+        const int index = list().indexOfItemWithRowID(broken);
+        QCOMPARE(index, 0); // untitled: before Apple
+        list().selectItemAtIndex(std::uint32_t(index), true);
+        QCOMPARE(_pane->visibleSelectedRowIDs(), (std::vector<std::int64_t>{broken}));
+        _pane->removeSelectedListViewItems();
+        QCOMPARE(list().indexOfItemWithRowID(broken), -1);
+        QCOMPARE(_recorder.deletions, 1);
+        QCOMPARE(VaultDatabase::getInstance()->numRowsInCategoryWithRowID(0, 0x1), 3u);
+        QCOMPARE(list().numItems(), 3u);
     }
 
     void dropsMakeABoxItemAndStartAnOperation_data()

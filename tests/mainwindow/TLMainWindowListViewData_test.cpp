@@ -3,6 +3,7 @@
 
 #include "mainwindow/ListItemRecordInfo.h"
 #include "mainwindow/ListSearchIndex.h"
+#include "mainwindow/ListViewTables.h"
 #include "platform/core/Clock.h"
 #include "vault/VaultRecordArray.h"
 
@@ -58,28 +59,52 @@ private slots:
         QCOMPARE(GetItemIconForRecord(nullptr), -1);
     }
 
-    void loadShowsTheCategoryAndSkipsDamagedRows()
+    void loadShowsTheCategoryWithDamagedAndStrayRows()
     {
         const std::int64_t work = 0; // items filed nowhere are Unfiled
         ListTestVault::add(0, "Alpha", 3, {}, 1);
         const std::int64_t damaged = ListTestVault::add(0, "Broken", 0, {}, 1);
+        const std::int64_t unfiledDamaged = ListTestVault::add(0, "Broken too", 0, {}, work);
         ListTestVault::add(6, "Gamma", 4, {}, work);
+        ListTestVault::add(6, "Stray", 7, {}, 999); // its category row does not exist
         ListTestVault::damage(damaged);
+        ListTestVault::damage(unfiledDamaged);
 
+        // A row that cannot be read shows untitled with the generic icon; every row of the
+        // category shows, as many as its count says.
         TLMainWindowListView &list = *_view->list;
-        list.reloadAllItems();
-        QCOMPARE(_view->titles(), (QStringList{"Alpha", "Gamma"}));
-        QCOMPARE(list.items()[0].color, 3);
-        QCOMPARE(list.items()[1].iconID, 10);
-
-        list.setCategoryFlags(0x2, 99); // Unfiled ignores the row id
+        const struct {
+            std::uint32_t flags;
+            std::int64_t rowID;
+            QStringList titles;
+        } categories[] = {
+            {0x1, 0, {"", "", "Alpha", "Gamma", "Stray"}},
+            {0x2, 99, {"", "Gamma", "Stray"}}, // Unfiled ignores the row id
+            {0x4, 1, {"", "Alpha"}},
+        };
+        for (const auto &[flags, rowID, titles] : categories) {
+            list.setCategoryFlags(flags, rowID);
+            list.reloadAllItems();
+            QCOMPARE(_view->titles(), titles);
+            QCOMPARE(list.numItems(), VaultDatabase::getInstance()->numRowsInCategoryWithRowID(rowID, flags));
+            QCOMPARE(list.items()[0].iconID, TLMainWindowListView::kUnreadableRowIconID);
+            QVERIFY(ListViewIconForID(list.items()[0].iconID) != nullptr);
+        }
         std::int64_t rowID = -1;
-        QCOMPARE(list.categoryFlagsAndRowID(&rowID), 0x2u);
-        QCOMPARE(rowID, 0);
-        QCOMPARE(_view->titles(), (QStringList{"Gamma"}));
+        QCOMPARE(list.categoryFlagsAndRowID(&rowID), 0x4u);
+        QCOMPARE(rowID, 1);
+        QCOMPARE(list.items()[0].rowID, damaged);
+        QCOMPARE(list.items()[1].color, 3);
 
-        list.setCategoryFlags(0x4, 1);
+        // The damaged item is selected like any other, and a search hides it.
+        list.selectItemAtIndex(0, true);
+        QCOMPARE(list.rowIDOfItemAtIndex(std::uint32_t(list.indexOfSelectedItem())), damaged);
+        list.performSearch("alp");
         QCOMPARE(_view->titles(), (QStringList{"Alpha"}));
+        list.performSearch("");
+
+        list.setCategoryFlags(0x1, 0);
+        QCOMPARE(list.items()[3].iconID, 10);
 
         // A lock empties the list.
         VaultDatabase::getInstance()->closeDatabase();

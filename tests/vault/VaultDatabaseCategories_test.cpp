@@ -3,6 +3,7 @@
 
 #include "vault/VaultCategory.h"
 #include "vault/VaultRecord.h"
+#include "vault/VaultSQLIterator.h"
 
 #include <stdexcept>
 #include <tuple>
@@ -164,9 +165,74 @@ TEST_F(CategoriesTest, DeletingAnItemRemovesItsRow)
     EXPECT_TRUE(database.deleteRecordWithRowID(item));
     EXPECT_EQ(integer("SELECT COUNT(*) FROM record"), 1);
     EXPECT_THROW(database.deleteRecordWithRowID(item), std::runtime_error); // no such row to load
-    storePacked("record", other, bytesOf("damaged"), "another password");
-    EXPECT_THROW(database.deleteRecordWithRowID(other), std::runtime_error);
-    EXPECT_EQ(integer("SELECT COUNT(*) FROM record"), 1); // nothing was deleted
+    EXPECT_EQ(integer("SELECT COUNT(*) FROM record"), 1);
+    EXPECT_EQ(VaultRecord(&database, other).rowID(), other); // the other item is untouched
+}
+
+// A row whose data cannot be read is shown as an untitled item, so the user must be able to
+// delete it: the row goes, whatever its blob holds.
+TEST_F(CategoriesTest, AnItemThatCannotBeReadIsStillDeleted)
+{
+    const std::vector<std::pair<const char *, std::string>> damages = {
+        {"another key", ""},
+        {"garbage bytes", "UPDATE record SET packed_data=x'00112233445566778899aabbccddeeff' WHERE id=%lld"},
+        {"cut short", "UPDATE record SET packed_data=substr(packed_data, 1, 16) WHERE id=%lld"},
+        {"no data", "UPDATE record SET packed_data=NULL WHERE id=%lld"},
+    };
+    for (const auto &[name, statement] : damages) {
+        SCOPED_TRACE(name);
+        const std::int64_t kept = addItem(0, "kept");
+        const std::int64_t damaged = addItem(0, "damaged");
+        if (statement.empty())
+            storePacked("record", damaged, bytesOf("damaged"), "another password");
+        else
+            exec(CreateStringWithFormat(statement.c_str(), (long long)damaged));
+        EXPECT_THROW(VaultRecord(&database, damaged), std::runtime_error);
+        EXPECT_EQ(database.numUnreadableRecords(), 1u);
+        EXPECT_TRUE(database.deleteRecordWithRowID(damaged));
+        EXPECT_EQ(integer(CreateStringWithFormat("SELECT COUNT(*) FROM record WHERE id=%lld", (long long)damaged)), 0);
+        EXPECT_EQ(VaultRecord(&database, kept).title(), "kept");
+        EXPECT_EQ(database.numUnreadableRecords(), 0u);
+        EXPECT_TRUE(database.deleteRecordWithRowID(kept));
+    }
+    database.closeDatabase();
+    EXPECT_EQ(database.numUnreadableRecords(), 0u);
+}
+
+// Items whose category row is gone (or was never there) belong to no category the list
+// shows: they are Unfiled, in the counts and in what the list loads.
+TEST_F(CategoriesTest, ItemsOfACategoryThatDoesNotExistAreUnfiled)
+{
+    const std::int64_t beta = addCategory("beta");
+    addItem(beta);
+    addItem(0);
+    const std::int64_t dangling = addItem(0, "dangling");
+    const std::int64_t nowhere = addItem(0, "nowhere");
+    exec(CreateStringWithFormat("UPDATE record SET category_id=999 WHERE id=%lld", (long long)dangling));
+    exec(CreateStringWithFormat("UPDATE record SET category_id=NULL WHERE id=%lld", (long long)nowhere));
+
+    EXPECT_EQ(listed(VaultCategoryListWithCounts),
+              (std::vector<Entry>{{0x10000001, "All", 4},
+                                  {0x08000004, "Personal", 0},
+                                  {0x08000008, "Work", 0},
+                                  {0x04000000, "beta", 1},
+                                  {0x01000002, "Unfiled", 3}}));
+    const VaultCategoryCounts counts = database.recordCountsByCategory();
+    const struct {
+        VaultCategorySelector selector;
+        std::uint32_t count;
+    } selectors[] = {
+        {{VaultCategoryFlagAll, 0}, 4},
+        {{VaultCategoryFlagUnfiled, 0}, 3},
+        {{VaultCategoryClassUser, beta}, 1},
+    };
+    for (const auto &[selector, count] : selectors) {
+        SCOPED_TRACE(selector.rowID);
+        EXPECT_EQ(database.numRowsInCategoryWithRowID(selector.rowID, selector.flags), count);
+        EXPECT_EQ(counts.countFor(selector.flags, selector.rowID), count);
+        const std::string clause = VaultDatabase::recordClauseForCategory(selector);
+        EXPECT_EQ(VaultSQLIterator::iteratorWithQueryForDatabase(&database, "record", clause).rowCount(), count);
+    }
 }
 
 TEST(VaultDatabaseNames, TablesGiveTheirNamesAndEmptyOutsideTheirRange)
