@@ -1,8 +1,10 @@
 #include "inspector/TLInspectorImageButton.h"
 
 #include "platform/gui/Image.h"
+#include "widgets/ButtonKeys.h"
 #include "widgets/HUDSliceDrawing.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 TLInspectorImageButton::TLInspectorImageButton(QWidget *parent) : QPushButton(parent)
@@ -47,4 +49,10 @@ void TLInspectorImageButton::paintEvent(QPaintEvent *)
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 5, 5);
     }
+}
+
+void TLInspectorImageButton::keyPressEvent(QKeyEvent *event)
+{
+    if (!ButtonKeys::clickOnReturn(*this, *event))
+        QPushButton::keyPressEvent(event);
 }

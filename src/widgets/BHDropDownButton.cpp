@@ -1,5 +1,8 @@
 #include "widgets/BHDropDownButton.h"
 
+#include "widgets/ButtonKeys.h"
+
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 
@@ -18,9 +21,29 @@ void BHDropDownButton::mousePressEvent(QMouseEvent *event)
     event->accept();
     if (!isEnabled() || event->button() != Qt::LeftButton)
         return;
+    dropDown();
+}
+
+void BHDropDownButton::keyPressEvent(QKeyEvent *event)
+{
+    const bool space = event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier;
+    const bool altDown = event->key() == Qt::Key_Down && event->modifiers() == Qt::AltModifier;
+    if (!isEnabled() || !(space || altDown || ButtonKeys::isReturn(*event))) {
+        QPushButton::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (!event->isAutoRepeat())
+        dropDown();
+}
+
+void BHDropDownButton::dropDown()
+{
     setDown(true);
+    QPointer<BHDropDownButton> self(this);
     runPopUp();
-    setDown(false);
+    if (self)
+        setDown(false);
 }
 
 void BHDropDownButton::mouseReleaseEvent(QMouseEvent *event)

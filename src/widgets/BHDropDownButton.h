@@ -29,8 +29,13 @@ public:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // Space, Return, Enter and Alt+Down drop the list down, as a press does.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Shows the list with the button drawn pressed.
+    void dropDown();
+
     QPointer<QMenu> _menu;
     QMenu *_popUpMenu = nullptr;
 };

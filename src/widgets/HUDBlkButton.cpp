@@ -1,8 +1,10 @@
 #include "widgets/HUDBlkButton.h"
 
+#include "widgets/ButtonKeys.h"
 #include "widgets/HUDSliceDrawing.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QPainter>
 
 HUDBlkButton::HUDBlkButton(QWidget *parent) : QPushButton(parent) {}
@@ -53,4 +55,10 @@ void HUDBlkButton::paintEvent(QPaintEvent *)
         HUDSliceDrawing::drawFocusRing(painter, QRectF(b.x(), b.y(), b.width(), std::min(h, b.height())),
                                        h / 2);
     }
+}
+
+void HUDBlkButton::keyPressEvent(QKeyEvent *event)
+{
+    if (!ButtonKeys::clickOnReturn(*this, *event))
+        QPushButton::keyPressEvent(event);
 }

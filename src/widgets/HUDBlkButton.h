@@ -24,6 +24,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     // The images of the normal and pressed look.
     virtual Slices normalSlices() const;
     virtual Slices pressedSlices() const;

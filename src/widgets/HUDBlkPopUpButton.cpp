@@ -1,7 +1,9 @@
 #include "widgets/HUDBlkPopUpButton.h"
 
+#include "widgets/ButtonKeys.h"
 #include "widgets/HUDSliceDrawing.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace {
@@ -61,4 +63,14 @@ void HUDBlkPopUpButton::paintEvent(QPaintEvent *)
         const qreal h = HUDSliceDrawing::sliceHeight(kMiddle, b.height());
         HUDSliceDrawing::drawFocusRing(painter, QRectF(b.x(), b.y(), b.width(), std::min(h, b.height())), 5);
     }
+}
+
+void HUDBlkPopUpButton::keyPressEvent(QKeyEvent *event)
+{
+    if (ButtonKeys::isReturn(*event) && isEnabled()) {
+        event->accept();
+        showPopup();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
 }

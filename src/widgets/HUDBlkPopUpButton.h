@@ -15,4 +15,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Return and Enter open the list too, as Space and Alt+Down do.
+    void keyPressEvent(QKeyEvent *event) override;
 };

@@ -1,9 +1,11 @@
 #include "widgets/HUDTexturedButton.h"
 
+#include "widgets/ButtonKeys.h"
 #include "widgets/HUDSliceDrawing.h"
 
 #include <QAbstractButton>
 #include <QLinearGradient>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -56,4 +58,10 @@ void HUDTexturedButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     paintBezel(painter, *this);
+}
+
+void HUDTexturedButton::keyPressEvent(QKeyEvent *event)
+{
+    if (!ButtonKeys::clickOnReturn(*this, *event))
+        QPushButton::keyPressEvent(event);
 }
