@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QtGlobal>
+
 class TLEditRecordDelegate;
+class VaultDatabase;
 
 // What the application controller and delegate need of the item inspector. The inspector
 // library implements it; src/main.cpp hands the one inspector to the application delegate,
@@ -24,4 +27,10 @@ public:
     virtual bool saveRecord() = 0;
     // The categories were added to or removed: the category choice is rebuilt.
     virtual void categoriesDidChange() = 0;
+    // Shows the item `rowID` of `database` (the shown one written back first); no item for
+    // row id 0 or an item that cannot be read.
+    virtual void loadRecordWithDatabase(VaultDatabase *database, qint64 rowID) = 0;
+    virtual void loadNoRecord() = 0;
+    // A box operation changed what the shown box item holds.
+    virtual void notifySafeDepositBoxContentsChanged() = 0;
 };

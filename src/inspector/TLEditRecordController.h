@@ -56,9 +56,9 @@ public:
 
     // Shows the item `rowID` of `database` (row id 0: no item; a null database: nothing),
     // after writing back the item shown so far.
-    void loadRecordWithDatabase(VaultDatabase *database, qint64 rowID);
-    void loadNoRecord();
-    void notifySafeDepositBoxContentsChanged();
+    void loadRecordWithDatabase(VaultDatabase *database, qint64 rowID) override;
+    void loadNoRecord() override;
+    void notifySafeDepositBoxContentsChanged() override;
 
     // The toolbar's buttons and the category pop-up's choice.
     void deleteRecord();

@@ -52,6 +52,8 @@ TLMainWindowController::TLMainWindowController(TLEditRecordControllerInterface *
     _unlockedView = new TLMainWindowUnlockedView(_window);
     _unlockedView->setDelegate(this);
     _unlockedView->categoryView()->setEditRecordController(inspector);
+    if (auto *listPane = qobject_cast<TLMainWindowListContainerView *>(_unlockedView->listContainerView()))
+        listPane->setEditRecordController(inspector);
     layout->addWidget(_unlockedView);
     windowDidLoad();
 

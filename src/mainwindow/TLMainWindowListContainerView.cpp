@@ -2,7 +2,7 @@
 
 #include "app/TLAppController.h"
 #include "app/TLAppPrefs.h"
-#include "inspector/TLEditRecordController.h"
+#include "app/TLEditRecordControllerInterface.h"
 #include "mainwindow/TLListPaneServices.h"
 #include "mainwindow/TLMainWindowListView.h"
 #include "mainwindow/TLPaneDrawing.h"
@@ -166,13 +166,20 @@ void TLMainWindowListContainerView::mainWindowListViewMouseDidClick(TLMainWindow
 
 void TLMainWindowListContainerView::mainWindowListViewSelectionDidChange(TLMainWindowListView &list)
 {
-    TLEditRecordController &inspector = TLEditRecordController::defaultController();
-    const int selected = list.indexOfSelectedItem();
-    if (selected < 0)
-        inspector.loadNoRecord();
-    else
-        inspector.loadRecordWithDatabase(VaultDatabase::getInstance(), list.rowIDOfItemAtIndex(std::uint32_t(selected)));
+    if (_inspector) {
+        const int selected = list.indexOfSelectedItem();
+        if (selected < 0)
+            _inspector->loadNoRecord();
+        else
+            _inspector->loadRecordWithDatabase(VaultDatabase::getInstance(),
+                                               list.rowIDOfItemAtIndex(std::uint32_t(selected)));
+    }
     notifyPerformedAnAction();
+}
+
+void TLMainWindowListContainerView::mainWindowListViewItemDoubleClicked(TLMainWindowListView &)
+{
+    _commands.showItemInspector();
 }
 
 void TLMainWindowListContainerView::mainWindowListViewDeleteKeyPressed(TLMainWindowListView &)
@@ -240,12 +247,13 @@ void TLMainWindowListContainerView::mainWindowListViewDidReceiveDragWithFilename
 
 void TLMainWindowListContainerView::safeDepositBoxOperationWillEnd()
 {
-    TLEditRecordController &inspector = TLEditRecordController::defaultController();
     if (_commands.isApplicationActive()) {
         _commands.showItemInspector();
-        inspector.bringFocusToWindow();
+        if (_inspector)
+            _inspector->bringFocusToWindow();
     }
-    inspector.notifySafeDepositBoxContentsChanged();
+    if (_inspector)
+        _inspector->notifySafeDepositBoxContentsChanged();
     // The operation is reporting from inside itself: it goes once its report returns.
     if (TLListPaneBoxOperation *ending = _boxOperation.release())
         QTimer::singleShot(0, [ending] { delete ending; });

@@ -15,6 +15,7 @@ class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class TLListPaneBoxOperation;
+class TLEditRecordControllerInterface;
 class TLListPaneCommands;
 class TLMainWindowListView;
 
@@ -46,6 +47,8 @@ public:
     TLMainWindowListContainerViewDelegate *delegate() const { return _delegate; }
     void setActivityDelegate(TLMainWindowListContainerViewActivityDelegate *delegate) { _activityDelegate = delegate; }
     TLMainWindowListContainerViewActivityDelegate *activityDelegate() const { return _activityDelegate; }
+    // The inspector that shows the selected item (not owned; null for none).
+    void setEditRecordController(TLEditRecordControllerInterface *inspector) { _inspector = inspector; }
 
     TLMainWindowListView *listView() const { return _listView; }
     QScrollArea *listScrollView() const { return _listScrollView; }
@@ -83,6 +86,7 @@ public:
     // --- the list ---
     void mainWindowListViewSelectionDidChange(TLMainWindowListView &list) override;
     void mainWindowListViewMouseDidClick(TLMainWindowListView &list) override;
+    void mainWindowListViewItemDoubleClicked(TLMainWindowListView &list) override;
     void mainWindowListViewEnterKeyPressed(TLMainWindowListView &list) override;
     void mainWindowListViewDidReceiveDragWithFilenames(const QStringList &files) override;
     void mainWindowListViewDeleteKeyPressed(TLMainWindowListView &list) override;
@@ -104,6 +108,7 @@ private:
     TLListPaneCommands &_commands;
     TLMainWindowListContainerViewDelegate *_delegate = nullptr;
     TLMainWindowListContainerViewActivityDelegate *_activityDelegate = nullptr;
+    TLEditRecordControllerInterface *_inspector = nullptr;
     TLMainWindowListView *_listView = nullptr;
     QScrollArea *_listScrollView = nullptr;
     QPushButton *_addItemButton = nullptr;

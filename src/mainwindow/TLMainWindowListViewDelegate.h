@@ -15,6 +15,8 @@ public:
     virtual void mainWindowListViewSelectionDidChange(TLMainWindowListView &) {}
     // At every mouse-down in the list, before its hit test.
     virtual void mainWindowListViewMouseDidClick(TLMainWindowListView &) {}
+    // A double click on an item (after the click has selected it).
+    virtual void mainWindowListViewItemDoubleClicked(TLMainWindowListView &) {}
     // Return pressed while the list holds at least one item.
     virtual void mainWindowListViewEnterKeyPressed(TLMainWindowListView &) {}
     // Files dropped on the list: their local paths.

@@ -1,8 +1,6 @@
 // Mouse, keys, remote moves and file drops of the item list.
 #include "mainwindow/TLMainWindowListView.h"
 
-#include "app/TLAppPrefs.h"
-#include "inspector/TLEditRecordController.h"
 #include "mainwindow/ListViewTables.h"
 #include "mainwindow/TLMainWindowListViewDelegate.h"
 #include "platform/core/Clock.h"
@@ -70,10 +68,8 @@ void TLMainWindowListView::handleClick(const QPointF &point, int clickCount, boo
     _commandKeyPressedOnMouseDown = extend;
     const bool hit = selectItemAtPoint(point, !extend);
     if (hit) {
-        if (clickCount == 2) {
-            TLAppPrefs::defaultPrefs().setItemInspectorShown(true);
-            TLEditRecordController::defaultController().showHUDWindow();
-        }
+        if (clickCount == 2 && _delegate)
+            _delegate->mainWindowListViewItemDoubleClicked(*this);
         return;
     }
     if (numVisibleItems() == 0)

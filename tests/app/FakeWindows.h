@@ -89,6 +89,9 @@ public:
         return false;
     }
     void categoriesDidChange() override {}
+    void loadRecordWithDatabase(VaultDatabase *, qint64) override {}
+    void loadNoRecord() override {}
+    void notifySafeDepositBoxContentsChanged() override {}
 
     std::function<void()> onSave;
     std::function<void(bool visible)> onVisibilityChange;

@@ -13,7 +13,12 @@ struct CountingInspector final : TLEditRecordControllerInterface
     void bringFocusToWindow() override { ++focusRequests; }
     bool saveRecord() override { return false; }
     void categoriesDidChange() override { ++categoryChanges; }
+    void loadRecordWithDatabase(VaultDatabase *, qint64 rowID) override { shownRowID = rowID; }
+    void loadNoRecord() override { shownRowID = 0; }
+    void notifySafeDepositBoxContentsChanged() override { ++contentsChanges; }
     bool visible = false;
     int categoryChanges = 0;
     int focusRequests = 0;
+    qint64 shownRowID = 0;
+    int contentsChanges = 0;
 };

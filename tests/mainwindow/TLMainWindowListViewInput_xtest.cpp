@@ -1,7 +1,10 @@
 // Mouse, keys and drops on the item list in a real window.
+#include "CountingInspector.h"
 #include "ListTestSupport.h"
 
+#include "app/TLAppController.h"
 #include "app/TLAppPrefs.h"
+#include "mainwindow/TLMainWindowListContainerView.h"
 
 #include "support/QtTestMain.h"
 
@@ -69,14 +72,25 @@ private slots:
         QVERIFY(!(list.modeFlags() & ListViewModeSelectionRect)); // the band ended with the click
     }
 
+    // The list tells its pane, which asks the application to bring the inspector forward.
     void doubleClickOnAnItemOpensTheInspector()
     {
         TLMainWindowListView &list = *_view->list;
+        CountingInspector inspector;
+        TLAppController &app = TLAppController::getInstance();
+        TLEditRecordControllerInterface *previous = app.editRecordController();
+        app.setEditRecordController(&inspector);
+        TLMainWindowListContainerView pane;
+        list.setDelegate(&pane);
         TLAppPrefs::defaultPrefs().setItemInspectorShown(false);
         QTest::mouseDClick(&list, Qt::LeftButton, {}, QPoint(590, 390));
         QVERIFY(!TLAppPrefs::defaultPrefs().isItemInspectorShown());
+        QVERIFY(!inspector.visible);
         QTest::mouseDClick(&list, Qt::LeftButton, {}, labelCentre(list, 2));
         QVERIFY(TLAppPrefs::defaultPrefs().isItemInspectorShown());
+        QVERIFY(inspector.visible);
+        list.setDelegate(&_delegate);
+        app.setEditRecordController(previous);
     }
 
     void rubberBandSelectsWhatItCovers()
