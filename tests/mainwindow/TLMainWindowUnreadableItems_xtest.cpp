@@ -88,6 +88,12 @@ private slots:
         QApplication::processEvents();
         const QImage shot = Screenshots::grab(main.window(), "unreadable-item-selected");
         QVERIFY(Screenshots::isDrawn(shot));
+        inspector.showHUDWindow();
+        QVERIFY(inspector.window());
+        QVERIFY(QTest::qWaitForWindowExposed(inspector.window()));
+        QVERIFY(Screenshots::drew(inspector.window(), "unreadable-item-inspector"));
+        inspector.hideHUDWindow();
+        list.setFocus();
 
         QTest::keyClick(&list, Qt::Key_Delete);
         QCOMPARE(list.indexOfItemWithRowID(broken), -1);
