@@ -9,6 +9,7 @@
 #include "vault/VaultRecord.h"
 #include "vault/VaultSQLIterator.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
@@ -246,6 +247,16 @@ QString filledItem(const QString &itemBlock, const std::vector<InnerBlock> &bloc
     return filled;
 }
 
+// Lays the page out on the printer's paper inside the print margins alone. A document
+// without a page size of its own would be printed with 2 cm more on every side, and one
+// laid out for the screen with its own margin besides.
+void layOutForPaper(QTextDocument &document, QPrinter &printer)
+{
+    document.documentLayout()->setPaintDevice(&printer);
+    document.setPageSize(printer.pageRect(QPrinter::DevicePixel).size());
+    document.setDocumentMargin(0);
+}
+
 } // namespace
 
 TLPrintJobController::TLPrintJobController() = default;
@@ -346,6 +357,7 @@ void TLPrintJobController::printPanelDidEnd(bool accepted)
     bool printed = false;
     if (accepted && _document) {
         QPrinter &printer = sharedPrinter();
+        layOutForPaper(*_document, printer);
         _document->print(&printer);
         printed = printer.printerState() != QPrinter::Error;
     }

@@ -10,6 +10,7 @@
 #include "vault/VaultRecord.h"
 
 #include <QDir>
+#include <QPageSize>
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
@@ -327,6 +328,56 @@ private slots:
                                         [](const QString &l) { return l.contains("Opened in 2019"); });
         QVERIFY(first != lines.end() && !first->contains("Joint account"));
         QVERIFY((first + 1)->contains("Joint account"));
+    }
+
+    // On A4 paper the page reaches up to the print margins (top 20 pt, bottom 30 pt, none at
+    // the sides), and no further: the first word stands in the top left corner of what is
+    // left, and the ink of a full page reaches its right and bottom ends.
+    void thePageKeepsToItsMargins_data()
+    {
+        QTest::addColumn<QString>("measure");
+        QTest::addColumn<double>("nearest"); // points from that edge of the paper
+        QTest::addColumn<double>("farthest");
+        QTest::newRow("first word, left") << "word left" << 0.0 << 1.0;
+        QTest::newRow("first word, top") << "word top" << 19.5 << 21.0;
+        QTest::newRow("ink, right") << "ink right" << 0.0 << 1.0;
+        QTest::newRow("ink, bottom") << "ink bottom" << 30.0 << 50.0;
+    }
+    void thePageKeepsToItsMargins()
+    {
+        QFETCH(QString, measure);
+        QFETCH(double, nearest);
+        QFETCH(double, farthest);
+        for (const char *tool : {"pdftotext", "pdftoppm"})
+            if (QStandardPaths::findExecutable(QString::fromUtf8(tool)).isEmpty())
+                QSKIP("pdftotext and pdftoppm (poppler-utils) are not installed");
+        // Enough items for more than one page.
+        for (int i = 0; i < 30; ++i)
+            addRecord(VaultRecordTypePassword, QStringLiteral("Login %1").arg(i, 2, 10, QChar('0')), 0,
+                      [](VaultRecord &r) {
+                          r.setPasswdUsername(QStringLiteral("ann"));
+                          r.setNote(QStringLiteral("wrap ").repeated(60));
+                      });
+        QTemporaryDir out;
+        ScriptedPrintPanel panel;
+        panel.pdfPath = out.filePath(QStringLiteral("page.pdf"));
+        TLPrintJobController::sharedPrinter().setPageSize(QPageSize(QPageSize::A4));
+        TLPrintJobController job;
+        QWidget window;
+        QVERIFY(job.printWithMainWindow(&window));
+
+        const QList<ScriptedPrintPanel::Word> words = ScriptedPrintPanel::pdfWords(panel.pdfPath);
+        QVERIFY(!words.isEmpty() && words.last().page >= 1);
+        const QSizeF paper = words.first().pageSize;
+        QCOMPARE(paper, QSizeF(595, 842));
+        const QRectF firstWord = words.first().box;
+        const QRectF ink = ScriptedPrintPanel::pdfInk(panel.pdfPath, 0);
+        const double distance = measure == "word left" ? firstWord.left()
+            : measure == "word top"                    ? firstWord.top()
+            : measure == "ink right"                   ? paper.width() - ink.right()
+                                                       : paper.height() - ink.bottom();
+        QVERIFY2(distance >= nearest && distance <= farthest,
+                 qPrintable(QStringLiteral("%1: %2 pt").arg(measure).arg(distance)));
     }
 
     void aCancelledPanelReportsNoSuccess()
