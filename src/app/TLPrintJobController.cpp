@@ -3,6 +3,7 @@
 #include "app/TLAppController.h"
 #include "app/TLSafeDepositBoxTexts.h"
 #include "platform/core/L10n.h"
+#include "platform/core/Paths.h"
 #include "platform/gui/PrintPanel.h"
 #include "vault/StringExtensions.h"
 #include "vault/VaultDatabase.h"
@@ -357,9 +358,14 @@ void TLPrintJobController::printPanelDidEnd(bool accepted)
     bool printed = false;
     if (accepted && _document) {
         QPrinter &printer = sharedPrinter();
-        layOutForPaper(*_document, printer);
-        _document->print(&printer);
-        printed = printer.printerState() != QPrinter::Error;
+        // A page printed to a file holds the items' secrets in the clear. The printer writes
+        // into a file that is there and keeps its mode: one only the user may read.
+        const QString file = printer.outputFileName();
+        if (file.isEmpty() || Paths::makeEmptyPrivateFile(file)) {
+            layOutForPaper(*_document, printer);
+            _document->print(&printer);
+            printed = printer.printerState() != QPrinter::Error;
+        }
     }
     if (_panelOpen) {
         _panelOpen = false;

@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString kPassword = QStringLiteral("print-test password");
@@ -378,6 +380,55 @@ private slots:
                                                        : paper.height() - ink.bottom();
         QVERIFY2(distance >= nearest && distance <= farthest,
                  qPrintable(QStringLiteral("%1: %2 pt").arg(measure).arg(distance)));
+    }
+
+    // The printed file holds every secret in the clear: only its owner may read it, whatever
+    // the umask, also when it replaces a file that others could read.
+    void aPrintedFileIsTheOwnersAlone_data()
+    {
+        QTest::addColumn<int>("umask");
+        QTest::addColumn<bool>("replacesOpenFile");
+        QTest::newRow("usual umask") << 022 << false;
+        QTest::newRow("no umask") << 0 << false;
+        QTest::newRow("umask without owner write") << 0277 << false;
+        QTest::newRow("replacing a file open to all") << 022 << true;
+    }
+    void aPrintedFileIsTheOwnersAlone()
+    {
+        QFETCH(int, umask);
+        QFETCH(bool, replacesOpenFile);
+        addRecord(VaultRecordTypePassword, QStringLiteral("Mail"), 0,
+                  [](VaultRecord &r) { r.setPasswdPassword(QStringLiteral("s3cret")); });
+        QTemporaryDir out;
+        ScriptedPrintPanel panel;
+        panel.pdfPath = out.filePath(QStringLiteral("page.pdf"));
+        // Someone else holding the old file open must not read the new page through it.
+        QFile old(panel.pdfPath);
+        if (replacesOpenFile) {
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("an older page");
+            old.close();
+            QVERIFY(old.setPermissions(QFileDevice::Permissions(0x6666))); // rw for all
+            QVERIFY(old.open(QIODevice::ReadOnly));
+        }
+        RecordingDelegate delegate;
+        TLPrintJobController job;
+        job.setDelegate(&delegate);
+        QWidget window;
+        const mode_t previous = ::umask(mode_t(umask));
+        const bool started = job.printWithMainWindow(&window);
+        ::umask(previous);
+        QVERIFY(started);
+        QCOMPARE(delegate.runs, QList<bool>{true});
+
+        struct stat status {};
+        QCOMPARE(::stat(QFile::encodeName(panel.pdfPath).constData(), &status), 0);
+        QCOMPARE(QString::number(status.st_mode & 07777, 8), QStringLiteral("600"));
+        QFile printed(panel.pdfPath);
+        QVERIFY(printed.open(QIODevice::ReadOnly));
+        QVERIFY(printed.readAll().startsWith("%PDF"));
+        if (replacesOpenFile)
+            QCOMPARE(old.readAll(), QByteArray("an older page"));
     }
 
     void aCancelledPanelReportsNoSuccess()

@@ -5,6 +5,8 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 namespace Paths {
@@ -51,6 +53,19 @@ FolderResult makePrivateFolder(const QString &path)
     if (!QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
         return FolderResult::CannotCreate;
     return FolderResult::Ready;
+}
+
+bool makeEmptyPrivateFile(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (name.isEmpty() || (::unlink(name.constData()) != 0 && errno != ENOENT))
+        return false;
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const bool isPrivate = ::fchmod(fd, 0600) == 0;
+    ::close(fd);
+    return isPrivate;
 }
 
 } // namespace Paths
