@@ -252,6 +252,42 @@ private slots:
         QVERIFY(page.contains("note:$itemNote<"));
     }
 
+    // Markup in what the user typed prints as its characters, in a field as in the note.
+    void markupInAFieldOrTheNotePrintsLiterally_data()
+    {
+        QTest::addColumn<bool>("inTheNote");
+        QTest::addColumn<QString>("line"); // the printed line that holds the markup
+        QTest::newRow("a field") << false << "Username:";
+        QTest::newRow("the note") << true << "";
+    }
+    void markupInAFieldOrTheNotePrintsLiterally()
+    {
+        QFETCH(bool, inTheNote);
+        QFETCH(QString, line);
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        const QString markup = QStringLiteral("<b>&");
+        addRecord(VaultRecordTypePassword, QStringLiteral("Mail"), 0, [&](VaultRecord &r) {
+            if (inTheNote)
+                r.setNote(markup);
+            else
+                r.setPasswdUsername(markup);
+        });
+        QTemporaryDir out;
+        ScriptedPrintPanel panel;
+        panel.pdfPath = out.filePath(QStringLiteral("page.pdf"));
+        TLPrintJobController job;
+        QWidget window;
+        QVERIFY(job.printWithMainWindow(&window));
+        const QString text = ScriptedPrintPanel::pdfText(panel.pdfPath);
+        const QStringList lines = text.split('\n');
+        QVERIFY2(std::any_of(lines.begin(), lines.end(),
+                             [&](const QString &l) {
+                                 return l.contains(line) && l.trimmed().endsWith(markup);
+                             }),
+                 qPrintable(text));
+    }
+
     void templatesWithoutTheirBlocks()
     {
         addRecord(VaultRecordTypePassword, QStringLiteral("One"), 0,

@@ -415,6 +415,15 @@ private slots:
         QTest::newRow("accents") << "Élève à Noël" << "eleve a noel";
         QTest::newRow("decomposed input") << QString("E\u0301") << "e";
         QTest::newRow("greek") << "ΣΟΦΙΑ" << "σοφια";
+        // The ends of the capitals fold; their neighbours stay.
+        QTest::newRow("A") << "A" << "a";
+        QTest::newRow("Z") << "Z" << "z";
+        QTest::newRow("a") << "a" << "a";
+        QTest::newRow("z") << "z" << "z";
+        QTest::newRow("@ before A") << "@" << "@";
+        QTest::newRow("[ after Z") << "[" << "[";
+        QTest::newRow("` before a") << "`" << "`";
+        QTest::newRow("{ after z") << "{" << "{";
     }
     void foldingIgnoresCaseAndDiacritics()
     {
