@@ -16,6 +16,8 @@
 #include "vault/VaultDatabase.h"
 #include "vault/VaultDatabaseResult.h"
 
+#include <QApplication>
+
 #include <stdexcept>
 
 namespace {
@@ -203,8 +205,25 @@ void TLAppController::appWillTerminate()
     VaultDatabase::getInstance()->closeDatabase();
 }
 
+bool TLAppController::inspectorEditAllowsQuit()
+{
+    if (!_editRecordController || _editRecordController->saveRecordQuietly())
+        return true;
+    AlertSpec alert;
+    alert.style = AlertSpec::Style::Warning;
+    alert.message = L10n::localized(QStringLiteral("The item in the inspector could not be saved."));
+    alert.informativeText = L10n::localized(
+        QStringLiteral("If you quit now, your changes to it are lost."));
+    alert.buttons = {L10n::localized(QStringLiteral("Cancel")), L10n::localized(QStringLiteral("Quit Anyway"))};
+    alert.defaultButton = 0;
+    return Alerts::runModal(alert, QApplication::activeWindow()) == 1;
+}
+
 QuitCoordinator::TerminateReply TLAppController::appShouldTerminate()
 {
+    // Asked before the quit is recorded: a cancelled quit must leave no trace.
+    if (!inspectorEditAllowsQuit())
+        return QuitCoordinator::TerminateReply::Cancel;
     TLAppTerminationController &termination = TLAppTerminationController::defaultController();
     termination.setAppNeedsToTerminate(true);
     return termination.applicationShouldTerminateReply();

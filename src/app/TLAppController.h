@@ -86,7 +86,8 @@ public:
     void appWasReopened();
     // The one shutdown sequence: the inspector writes its item back, then the vault closes.
     void appWillTerminate();
-    // The answer to a quit request: now, or later while background work runs.
+    // The answer to a quit request: now, or later while background work runs. When the
+    // inspector holds an edit that cannot be written, the user is asked first and may cancel.
     QuitCoordinator::TerminateReply appShouldTerminate();
 
     // --- Lock timer ---
@@ -207,6 +208,8 @@ private:
     void autolockTimerFired();
     // Before the vault closes: the inspector writes its item back and goes.
     void saveAndHideInspector();
+    // Whether quitting may go on: the inspector's edit is written, or the user lets it go.
+    bool inspectorEditAllowsQuit();
     TLCategoryPaneInterface *categoryPane() const;
     TLItemListInterface *itemList() const;
     QWidget *mainWindow() const;

@@ -25,6 +25,9 @@ public:
     virtual void bringFocusToWindow() = 0;
     // Writes the shown item back when it was edited; true when it wrote.
     virtual bool saveRecord() = 0;
+    // The same save without an alert of its own when it fails, for a caller that tells the
+    // user itself; false when an edit is left that could not be written.
+    virtual bool saveRecordQuietly() = 0;
     // The categories were added to or removed: the category choice is rebuilt.
     virtual void categoriesDidChange() = 0;
     // Shows the item `rowID` of `database` (the shown one written back first); no item for

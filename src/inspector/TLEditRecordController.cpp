@@ -195,7 +195,9 @@ void TLEditRecordController::notifySafeDepositBoxContentsChanged()
 
 bool TLEditRecordController::saveRecord() { return writeRecord() == SaveResult::Saved; }
 
-TLEditRecordController::SaveResult TLEditRecordController::writeRecord()
+bool TLEditRecordController::saveRecordQuietly() { return writeRecord(false) != SaveResult::Failed; }
+
+TLEditRecordController::SaveResult TLEditRecordController::writeRecord(bool alertOnFailure)
 {
     // Whatever the trigger, this save takes the edits the pause was waiting to write.
     _pauseBeforeSaveTimer.reset();
@@ -216,7 +218,10 @@ TLEditRecordController::SaveResult TLEditRecordController::writeRecord()
     if (!written) {
         if (!isRecordReadable())
             return SaveResult::NotNeeded; // the item is gone: there is nothing to keep it for
-        reportSaveFailure();
+        if (alertOnFailure)
+            reportSaveFailure();
+        else
+            _saveFailureReported = true; // the caller has told the user
         return SaveResult::Failed;
     }
     _saveFailureReported = false;

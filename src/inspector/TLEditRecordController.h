@@ -52,6 +52,7 @@ public:
     void hideHUDWindow() override;
     void bringFocusToWindow() override;
     bool saveRecord() override;
+    bool saveRecordQuietly() override;
     void categoriesDidChange() override;
 
     // Shows the item `rowID` of `database` (row id 0: no item; a null database: nothing),
@@ -96,7 +97,7 @@ private:
     ~TLEditRecordController() override;
 
     enum class SaveResult { NotNeeded, Saved, Failed };
-    SaveResult writeRecord();
+    SaveResult writeRecord(bool alertOnFailure = true);
     void saveAfterPause();
     // Saves the item being left; false (and the item kept on show) when the save failed.
     bool saveBeforeLeaving();

@@ -14,6 +14,7 @@
 #include "platform/core/Clock.h"
 #include "platform/gui/Alert.h"
 #include "platform/gui/QuitCoordinator.h"
+#include "support/AppQuitDelegate.h"
 #include "vault/VaultDatabase.h"
 
 #include <QApplication>
@@ -24,16 +25,6 @@
 #include <QTest>
 
 #include <memory>
-
-// Answers quit requests as the application delegate does.
-class AppQuitDelegate final : public QuitCoordinator::Delegate
-{
-public:
-    QuitCoordinator::TerminateReply applicationShouldTerminate() override
-    {
-        return TLAppController::getInstance().appShouldTerminate();
-    }
-};
 
 // Shows the main window on every unlock, as the application delegate does, and records the
 // first-time flags. Installed with the main window for each test function, after the

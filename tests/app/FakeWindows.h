@@ -88,11 +88,13 @@ public:
             onSave();
         return false;
     }
+    bool saveRecordQuietly() override { return !holdsUnwritableEdit; }
     void categoriesDidChange() override {}
     void loadRecordWithDatabase(VaultDatabase *, qint64) override {}
     void loadNoRecord() override {}
     void notifySafeDepositBoxContentsChanged() override {}
 
+    bool holdsUnwritableEdit = false;
     std::function<void()> onSave;
     std::function<void(bool visible)> onVisibilityChange;
 

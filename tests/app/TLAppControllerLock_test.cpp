@@ -7,6 +7,7 @@
 #include "support/QtTestMain.h"
 
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSettings>
 
 namespace {
@@ -274,6 +275,47 @@ private slots:
         fakeInspector().onSave = nullptr;
         QCOMPARE(steps, QStringList{"save open=1"});
         QVERIFY(!vaultOpen());
+    }
+
+    void aQuitWithAnEditThatCannotBeWrittenAsksFirst_data()
+    {
+        QTest::addColumn<bool>("unwritable");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("quits");
+        QTest::newRow("edit written") << false << 0 << false << true;
+        QTest::newRow("unwritable, cancel") << true << 0 << true << false;
+        QTest::newRow("unwritable, quit anyway") << true << 1 << true << true;
+    }
+    void aQuitWithAnEditThatCannotBeWrittenAsksFirst()
+    {
+        QFETCH(bool, unwritable);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, quits);
+        unlock();
+        FakeEditRecordController &inspector = fakeInspector();
+        inspector.holdsUnwritableEdit = unwritable;
+        const auto writable = qScopeGuard([&inspector] { inspector.holdsUnwritableEdit = false; });
+        world->alerts.queueAnswer(answer);
+        world->coordinator.requestQuit();
+        QCOMPARE(world->alerts.shown().size(), asked ? 1 : 0);
+        if (asked) {
+            const AlertSpec &question = world->alerts.shown().first();
+            QCOMPARE(question.buttons, (QStringList{"Cancel", "Quit Anyway"}));
+            QCOMPARE(question.defaultButton, 0);
+        }
+        QCOMPARE(world->exits, quits ? 1 : 0);
+        QCOMPARE(world->coordinator.isQuitting(), quits);
+        QCOMPARE(TLAppTerminationController::defaultController().appNeedsToTerminate(), quits);
+        if (quits)
+            return;
+        // Cancelled: the program goes on, and a quit once the edit is written ends it.
+        QVERIFY(vaultOpen());
+        inspector.holdsUnwritableEdit = false;
+        world->coordinator.requestQuit();
+        QCOMPARE(world->exits, 1);
+        QCOMPARE(world->alerts.shown().size(), 1);
     }
 
     void aTimerRunningOutInModalModeOnlyRestarts()

@@ -10,6 +10,7 @@
 #include "inspector/TLSafeDepositBoxController.h"
 #include "inspector/TLSafeDepositBoxControllerDelegate.h"
 #include "platform/gui/QuitCoordinator.h"
+#include "support/AppQuitDelegate.h"
 #include "vault/VaultDatabase.h"
 #include "vault/VaultFileCrypto.h"
 #include "vault/VaultRecord.h"
@@ -59,21 +60,11 @@ public:
     }
 };
 
-// Answers quit requests as the application delegate does.
-class BoxQuitDelegate final : public QuitCoordinator::Delegate
-{
-public:
-    QuitCoordinator::TerminateReply applicationShouldTerminate() override
-    {
-        return TLAppController::getInstance().appShouldTerminate();
-    }
-};
-
 struct BoxTestWorld
 {
     QWidget window;
     QuitCoordinator coordinator;
-    BoxQuitDelegate quitDelegate;
+    AppQuitDelegate quitDelegate;
     QuitCoordinator *previousCoordinator;
     int exits = 0;
     QTemporaryDir scratch;

@@ -2,10 +2,13 @@
 // window title per record type, placement, the close box and fades, and a failed save.
 #include "InspectorTestSupport.h"
 
+#include "app/TLAppController.h"
 #include "app/TLAppPrefs.h"
 #include "inspector/TLEditRecordEditingForm.h"
 #include "platform/core/Clock.h"
 #include "platform/gui/Alert.h"
+#include "platform/gui/QuitCoordinator.h"
+#include "support/AppQuitDelegate.h"
 #include "support/QtTestMain.h"
 #include "widgets/HUDPlatedTextView.h"
 
@@ -340,6 +343,64 @@ private slots:
         QCOMPARE(in.recordRowID(), other);
         QCOMPARE(delegate.saved, (QList<RecordingEditDelegate::Saved>{{login, false}}));
         QCOMPARE(VaultRecord(db, login).title(), QString("MailAB"));
+    }
+
+    void aQuitWithAnEditThatCouldNotBeSavedAsksFirst_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("alertsBeforeQuit");
+        QTest::newRow("title, cancel") << "titleTextField" << 0 << 1;
+        QTest::newRow("title, quit anyway") << "titleTextField" << 1 << 1;
+        QTest::newRow("note typed just now, cancel") << "noteScrollView" << 0 << 0;
+    }
+    void aQuitWithAnEditThatCouldNotBeSavedAsksFirst()
+    {
+        QFETCH(QString, control);
+        QFETCH(int, answer);
+        QFETCH(int, alertsBeforeQuit);
+        ScriptedAlerts alerts;
+        QuitCoordinator coordinator;
+        AppQuitDelegate quitDelegate;
+        coordinator.setDelegate(&quitDelegate);
+        int exits = 0;
+        coordinator.setExitFunction([&exits] { ++exits; });
+        QuitCoordinator *const previousCoordinator = QuitCoordinator::setInstance(&coordinator);
+        TLAppController &app = TLAppController::getInstance();
+        TLEditRecordControllerInterface *const previousInspector = app.editRecordController();
+        TLEditRecordController &in = inspector();
+        app.setEditRecordController(&in);
+        const auto restore = qScopeGuard([&] {
+            app.setEditRecordController(previousInspector);
+            QuitCoordinator::setInstance(previousCoordinator);
+            setVaultReadOnly(*db, false);
+        });
+        const qint64 login = addRecord(*db, VaultRecordTypePassword, "Mail");
+        in.loadRecordWithDatabase(db, login);
+        setVaultReadOnly(*db, true);
+        QWidget *widget = in.window()->findChild<QWidget *>(control);
+        QVERIFY(widget);
+        QTest::keyClicks(widget, "AB");
+        QCOMPARE(alerts.shown().size(), alertsBeforeQuit);
+
+        alerts.queueAnswer(answer);
+        coordinator.requestQuit();
+        QCOMPARE(alerts.shown().size(), alertsBeforeQuit + 1);
+        QCOMPARE(alerts.shown().last().buttons, (QStringList{"Cancel", "Quit Anyway"}));
+        QCOMPARE(alerts.shown().last().defaultButton, 0);
+        QCOMPARE(exits, answer);
+        if (answer == 1)
+            return;
+        // Cancelled: the edit is still on show, and is written by the next quit once it can be.
+        QCOMPARE(in.recordRowID(), login);
+        QVERIFY(in.form()->isRecordDataDirty());
+        setVaultReadOnly(*db, false);
+        coordinator.requestQuit();
+        QCOMPARE(exits, 1);
+        QCOMPARE(alerts.shown().size(), alertsBeforeQuit + 1);
+        const VaultRecord stored(db, login);
+        QCOMPARE(control == "titleTextField" ? stored.title() : stored.note(),
+                 control == "titleTextField" ? QString("MailAB") : QString("AB"));
     }
 
     void anItemDeletedUnderTheFormIsLeftWithoutAnAlert()

@@ -12,6 +12,7 @@ struct CountingInspector final : TLEditRecordControllerInterface
     void hideHUDWindow() override { visible = false; }
     void bringFocusToWindow() override { ++focusRequests; }
     bool saveRecord() override { return false; }
+    bool saveRecordQuietly() override { return true; }
     void categoriesDidChange() override { ++categoryChanges; }
     void loadRecordWithDatabase(VaultDatabase *, qint64 rowID) override { shownRowID = rowID; }
     void loadNoRecord() override { shownRowID = 0; }
