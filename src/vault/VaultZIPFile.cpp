@@ -8,6 +8,8 @@
 #include <zip.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -168,6 +170,87 @@ void setCompression(zip_t *archive, uint64_t index, bool store)
     zip_set_file_compression(archive, index, store ? ZIP_CM_STORE : wasDeflated ? ZIP_CM_DEFAULT : ZIP_CM_DEFLATE,
                              store ? 0 : kDeflateLevel);
 }
+
+// A file being extracted, written under a temporary name in its folder and given its own name
+// only when it is whole, so that an extraction that is killed leaves no cut-off file under a
+// real name. The temporary is ".NAME" + kPartialFileSuffix (then "-2", "-3", ... while taken),
+// NAME shortened when the whole would not fit in a file name. It is removed unless committed.
+class PartialOutput
+{
+public:
+    PartialOutput(int folderFd, std::string name) : m_folder(folderFd), m_finalName(std::move(name)) {}
+    ~PartialOutput()
+    {
+        m_fd.reset();
+        if (!m_name.empty() && !m_committed)
+            ::unlinkat(m_folder, m_name.c_str(), 0);
+    }
+    PartialOutput(const PartialOutput &) = delete;
+    PartialOutput &operator=(const PartialOutput &) = delete;
+
+    bool create()
+    {
+        constexpr size_t kNumberRoom = 12; // "-" and the largest number tried
+        std::string base = "." + m_finalName;
+        const size_t room = NAME_MAX - VaultZIPFile::kPartialFileSuffix.size() - kNumberRoom;
+        if (base.size() > room) {
+            size_t cut = room;
+            while (cut > 1 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80)
+                --cut; // never inside a UTF-8 sequence
+            base.resize(cut);
+        }
+        base += VaultZIPFile::kPartialFileSuffix;
+        for (unsigned n = 1; n <= kMaximumTries; ++n) {
+            std::string candidate = n == 1 ? base : base + "-" + std::to_string(n);
+            const int fd = ::openat(m_folder, candidate.c_str(),
+                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd >= 0) {
+                m_fd.reset(fd);
+                m_name = std::move(candidate);
+                return true;
+            }
+            if (errno != EEXIST)
+                return false;
+        }
+        return false;
+    }
+
+    int fd() const { return m_fd.get(); }
+
+    // Closes the file and gives it its own name, over an existing item only with `replace`.
+    VaultFileResult commit(bool replace)
+    {
+        if (!m_fd.close())
+            return VaultFileWriteError;
+        const char *from = m_name.c_str();
+        const char *to = m_finalName.c_str();
+        int renamed;
+        if (replace) {
+            renamed = ::renameat(m_folder, from, m_folder, to);
+        } else {
+            renamed = ::renameat2(m_folder, from, m_folder, to, RENAME_NOREPLACE);
+            if (renamed != 0 && errno == EINVAL) { // a file system that cannot refuse in the rename
+                struct stat st {};
+                if (::fstatat(m_folder, to, &st, AT_SYMLINK_NOFOLLOW) == 0)
+                    errno = EEXIST;
+                else
+                    renamed = ::renameat(m_folder, from, m_folder, to);
+            }
+        }
+        if (renamed != 0)
+            return errno == EEXIST ? VaultFileDestinationExists : VaultFileCannotCreateOutput;
+        m_committed = true;
+        return VaultFileOK;
+    }
+
+private:
+    static constexpr unsigned kMaximumTries = 1000;
+    int m_folder;
+    std::string m_finalName;
+    std::string m_name; // the temporary's, once created
+    UniqueFd m_fd;
+    bool m_committed = false;
+};
 
 } // namespace
 
@@ -723,8 +806,11 @@ VaultFileResult VaultZIPFile::extractEntry(uint64_t index, int destinationFd,
         return VaultFileOK;
     }
 
-    if (exists && !(flags & VaultZIPFileReplace))
+    const bool replace = (flags & VaultZIPFileReplace) != 0;
+    if (exists && !replace)
         return VaultFileDestinationExists;
+    if (exists && S_ISDIR(existing.st_mode))
+        return VaultFileCannotCreateOutput; // a folder is never replaced by a file
     zip_file_t *entry = zip_fopen_index(m_archive, index, 0);
     if (entry == nullptr)
         return mappedError(zip_get_error(m_archive));
@@ -732,31 +818,20 @@ VaultFileResult VaultZIPFile::extractEntry(uint64_t index, int destinationFd,
         zip_file_t *f;
         ~EntryCloser() { zip_fclose(f); }
     } entryCloser{entry};
-    // An overwrite replaces the old item: a symbolic link there is removed, never followed.
-    if (exists && !S_ISDIR(existing.st_mode))
-        ::unlinkat(at, last, 0);
-    UniqueFd out(::openat(at, last, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (out.get() < 0)
+    PartialOutput out(at, last);
+    if (!out.create())
         return VaultFileCannotCreateOutput;
 
-    VaultFileResult result = VaultFileOK;
     for (;;) {
         const zip_int64_t n = zip_fread(entry, buffer, kExtractBufferSize);
-        if (n < 0) {
-            result = VaultFileReadError; // a damaged entry, e.g. a CRC mismatch
-            break;
-        }
+        if (n < 0)
+            return VaultFileReadError; // a damaged entry, e.g. a CRC mismatch
         if (n == 0)
             break;
-        if (!writeFully(out.get(), buffer, static_cast<size_t>(n))) {
-            result = VaultFileWriteError;
-            break;
-        }
+        if (!writeFully(out.fd(), buffer, static_cast<size_t>(n)))
+            return VaultFileWriteError;
     }
-    const bool closed = out.close();
-    if (result == VaultFileOK && !closed)
-        result = VaultFileWriteError;
-    if (result != VaultFileOK)
-        ::unlinkat(at, last, 0); // no partial file stays behind
-    return result;
+    // An overwrite replaces the old item in the rename: a symbolic link there is replaced,
+    // never followed.
+    return out.commit(replace);
 }

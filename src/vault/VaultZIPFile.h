@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 struct zip;
@@ -38,6 +39,8 @@ class VaultZIPFile
 public:
     // The largest total of stored entry bytes an archive may reach.
     static constexpr uint64_t kMaximumStoredSize = 0x7FFFFFFF;
+    // Ends the name of a file that an extraction is still writing.
+    static constexpr std::string_view kPartialFileSuffix = ".tessaloom-partial";
 
     VaultZIPFile();
     ~VaultZIPFile(); // closes, and so writes, an open archive
@@ -77,7 +80,9 @@ public:
     // recursively; symbolic links and special files are skipped. The first failure ends it.
     VaultFileResult addFolder(const QString &folderPath, const QString &directoryPath, uint32_t flags);
     // Extracts every entry below `destination`. Nothing is written outside it: entries with a
-    // ".." component are skipped and symbolic links below it are never followed.
+    // ".." component are skipped and symbolic links below it are never followed. Each file is
+    // written under a hidden temporary name in its folder (".NAME" + kPartialFileSuffix) and
+    // takes its own name when it is whole; a failure removes the temporary, a kill leaves it.
     VaultFileResult extractAllFilesTo(const QString &destination, uint32_t flags);
 
     zip_t *archive() const { return m_archive; }

@@ -1,7 +1,9 @@
 // A box add or delete killed at any moment (the program crashing, the power going): the
 // box's container is always its old contents or its new ones, whole, and what the kill left
 // behind is removed when the program next starts. An add that meets a full disk fails, says
-// so, and leaves the old container and no temporary.
+// so, and leaves the old container and no temporary. An extraction killed at any moment
+// leaves only whole files under their own names, beside at most the one hidden temporary it
+// was writing.
 //
 // The operation runs in a child process (this program started again with --box-child),
 // which the test kills with SIGKILL at delays spread over the operation's measured length.
@@ -13,6 +15,7 @@
 #include "inspector/TLSafeDepBoxFileConflictSheetController.h"
 #include "inspector/TLSafeDepBoxProgressSheetController.h"
 #include "support/QtTestMain.h"
+#include "vault/VaultZIPFile.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -48,6 +51,8 @@ int runChild(int argc, char **argv)
     delegate.owned->setDisplaysErrorOnFailure(false);
     const bool started = operation == QLatin1String("add")
         ? delegate.owned->startAddFilesOperationWithDatabase(db, rowID, files, &window)
+        : operation == QLatin1String("extract")
+        ? delegate.owned->startExtractOperationWithDatabase(db, rowID, files.value(0), false, false, &window)
         : delegate.owned->deleteAllInSafeDepositBoxWithDatabase(db, rowID, &window);
     if (!started)
         return 91;
@@ -192,9 +197,9 @@ class TLSafeDepositBoxKillTest : public QObject
 private slots:
     void initTestCase()
     {
-        seed = qEnvironmentVariableIsSet("TL_BOX_KILL_SEED")
-            ? quint32(qEnvironmentVariableIntValue("TL_BOX_KILL_SEED"))
-            : QRandomGenerator::system()->generate();
+        // Read as unsigned: half the seeds printed are above the largest int.
+        seed = qEnvironmentVariableIsSet("TL_BOX_KILL_SEED") ? qgetenv("TL_BOX_KILL_SEED").toUInt()
+                                                             : QRandomGenerator::system()->generate();
         std::fprintf(stderr, "box kill test seed: %u (TL_BOX_KILL_SEED replays it)\n", seed);
     }
 
@@ -252,6 +257,70 @@ private slots:
             QVERIFY2(BoxTestWorld::leftovers().isEmpty(), qPrintable(trace + " left " + BoxTestWorld::leftovers().join(u',')));
         }
         QCOMPARE(exits, (QSet<int>{0, 92})); // the spread sees it fail and succeed
+    }
+
+    void aKilledExtractionLeavesOnlyWholeFiles()
+    {
+        const std::int64_t rowID = BoxTestWorld::makeBoxItem();
+        // Two large files and a folder of small ones: the extraction can be cut inside any.
+        QStringList sources{world->makeRandomFile("in/g1.bin", 40 << 20), world->makeRandomFile("in/g2.bin", 40 << 20)};
+        for (int i = 0; i < 100; ++i)
+            world->makeFile(QStringLiteral("in/notes/%1.txt").arg(i), 3000 + i, char('a' + i % 26));
+        sources << world->scratch.filePath("in/notes");
+        QCOMPARE(world->addAndWait(rowID, sources), 0);
+        QMap<QString, QByteArray> whole; // name below the destination -> hash
+        for (const QString &name : {QStringLiteral("g1.bin"), QStringLiteral("g2.bin")})
+            whole.insert(name, BoxTestWorld::hashOf(world->scratch.filePath("in/" + name)));
+        for (int i = 0; i < 100; ++i)
+            whole.insert(QStringLiteral("%1.txt").arg(i),
+                         BoxTestWorld::hashOf(world->scratch.filePath(QStringLiteral("in/notes/%1.txt").arg(i))));
+        VaultDatabase::getInstance()->closeDatabase();
+
+        const QString destination = world->scratch.filePath("out");
+        const QStringList arguments{"extract", QString::number(rowID), destination};
+        const auto freshDestination = [&] {
+            QDir(destination).removeRecursively();
+            QDir().mkpath(destination);
+        };
+        freshDestination();
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(runChildFor(arguments, -1), 0);
+        const qint64 length = timer.elapsed();
+
+        const QString partialSuffix = QString::fromLatin1(VaultZIPFile::kPartialFileSuffix.data(),
+                                                          qsizetype(VaultZIPFile::kPartialFileSuffix.size()));
+        QRandomGenerator random(seed ^ 0x5eed);
+        const int rounds = 15;
+        int cutInsideAFile = 0;
+        for (int round = 0; round < rounds; ++round) {
+            freshDestination();
+            // Kills spread over 0..1.2 times the length: most land while files are written.
+            const double slice = 1.2 * double(length) / (rounds - 1);
+            const int delay = round == rounds - 1 ? -1 : int(slice * round + random.bounded(slice));
+            const int exit = runChildFor(arguments, delay);
+            VaultDatabase::removeStaleSafeDepositBoxTemporaries(); // what start-up does
+            QStringList present, partial;
+            QStringList faults;
+            for (const QString &name : QDir(destination).entryList(QDir::Files | QDir::Hidden)) {
+                if (name.contains(partialSuffix)) {
+                    partial << name;
+                } else {
+                    present << name;
+                    if (BoxTestWorld::hashOf(QDir(destination).filePath(name)) != whole.value(name))
+                        faults << name + QStringLiteral(" (%1 bytes)").arg(QFileInfo(QDir(destination).filePath(name)).size());
+                }
+            }
+            const QString trace = QStringLiteral("round %1, killed after %2 ms (exit %3): %4 whole, partial %5")
+                                      .arg(round).arg(delay).arg(exit).arg(present.size()).arg(partial.join(u','));
+            QVERIFY2(faults.isEmpty(), qPrintable(trace + "; not whole: " + faults.join(u',')));
+            QVERIFY2(partial.size() <= (exit == -9 ? 1 : 0), qPrintable(trace));
+            QVERIFY2(exit != 0 || present.size() == whole.size(), qPrintable(trace));
+            QVERIFY2(BoxTestWorld::leftovers().isEmpty(),
+                     qPrintable(trace + " left " + BoxTestWorld::leftovers().join(u',')));
+            cutInsideAFile += partial.size();
+        }
+        std::fprintf(stderr, "extraction of %lld ms: %d of %d kills cut a file\n", length, cutInsideAFile, rounds - 1);
     }
 
     void aKilledDeleteLeavesTheOldContainerOrNone()

@@ -3,6 +3,7 @@
 #include "vault/VaultZIPSources.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -823,22 +824,113 @@ TEST_F(ZipTest, ExistingFilesAreOverwrittenAskedOrKept)
     }
 }
 
-TEST_F(ZipTest, ADamagedEntryGivesAReadErrorAndLeavesNoPartialFile)
+namespace {
+
+// Everything below `folder` whose name marks a file an extraction was still writing.
+QStringList partialFilesBelow(const QString &folder)
+{
+    QStringList found;
+    const QString suffix = QString::fromLatin1(VaultZIPFile::kPartialFileSuffix.data(),
+                                               qsizetype(VaultZIPFile::kPartialFileSuffix.size()));
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (QFileInfo(path).fileName().contains(suffix))
+            found << QDir(folder).relativeFilePath(path);
+    }
+    found.sort();
+    return found;
+}
+
+// An archive whose second entry, bad.bin, fails its check when read, after good.txt.
+QString makeDamagedArchive(const QString &path)
 {
     const QByteArray data = bytesOf(60000, 11);
-    writeForeignArchive(at("damaged.zip"), {{"good.txt", "good"}, {"bad.bin", data}});
-    QByteArray bytes = readFile(at("damaged.zip"));
-    const int at_ = bytes.indexOf(data.left(64)); // stored data of the second entry
-    ASSERT_GT(at_, 0);
-    bytes[at_ + 30000] = static_cast<char>(bytes[at_ + 30000] ^ 0x55);
-    writeFile(at("damaged.zip"), bytes);
+    writeForeignArchive(path, {{"good.txt", "good"}, {"bad.bin", data}});
+    QByteArray bytes = readFile(path);
+    const int stored = bytes.indexOf(data.left(64));
+    EXPECT_GT(stored, 0);
+    bytes[stored + 30000] = static_cast<char>(bytes[stored + 30000] ^ 0x55);
+    writeFile(path, bytes);
+    return path;
+}
+
+} // namespace
+
+TEST_F(ZipTest, ADamagedEntryGivesAReadErrorAndLeavesNoPartialFile)
+{
     const QString out = at("out");
     ASSERT_TRUE(QDir().mkpath(out));
     VaultZIPFile zip;
-    ASSERT_EQ(zip.openExisting(at("damaged.zip")), 0);
+    ASSERT_EQ(zip.openExisting(makeDamagedArchive(at("damaged.zip"))), 0);
     EXPECT_EQ(zip.extractAllFilesTo(out, 0), 9);
     EXPECT_EQ(readFile(out + "/good.txt"), "good");
     EXPECT_FALSE(QFileInfo::exists(out + "/bad.bin"));
+}
+
+TEST_F(ZipTest, AnExtractionThatEndsEarlyLeavesNoTemporaryAndKeepsWhatWasThere)
+{
+    const QString damaged = makeDamagedArchive(at("damaged.zip"));
+    writeForeignArchive(at("plain.zip"), {{"good.txt", "good"}, {"bad.bin", "new bad"}});
+    struct Case {
+        const char *what;
+        QString archive;
+        std::function<void(const QString &)> prepare;
+        uint32_t flags;
+        int stopAtReport;
+        int result;
+        QByteArray good, bad; // what the two names hold afterwards
+    };
+    const auto oldBad = [](const QString &out) { writeFile(out + "/bad.bin", "old bad"); };
+    const auto folderAtBad = [](const QString &out) { ASSERT_TRUE(QDir().mkpath(out + "/bad.bin/inner")); };
+    const std::vector<Case> cases = {
+        {"damaged entry", damaged, {}, 0, -1, 9, "good", "<missing>"},
+        {"damaged entry over an old file", damaged, oldBad, VaultZIPFileReplace, -1, 9, "good", "old bad"},
+        {"folder where the file goes", at("plain.zip"), folderAtBad, VaultZIPFileReplace, -1, 5, "good", "<missing>"},
+        {"stopped at a report", at("plain.zip"), {}, VaultZIPFileReportProgress, 1, 20, "good", "<missing>"},
+        {"cancelled at the question", at("plain.zip"), oldBad, VaultZIPFileAsk, -1, 20, "good", "old bad"},
+        {"whole", at("plain.zip"), oldBad, VaultZIPFileReplace, -1, 0, "good", "new bad"},
+    };
+    for (const auto &c : cases) {
+        const QString out = at(QString("out %1").arg(c.what));
+        ASSERT_TRUE(QDir().mkpath(out));
+        if (c.prepare)
+            c.prepare(out);
+        RecordingDelegate delegate;
+        delegate.stopExtractingAtReport = c.stopAtReport;
+        delegate.overwriteAnswer = VaultZIPFileOverwriteCancel;
+        VaultZIPFile zip;
+        zip.setDelegate(&delegate);
+        ASSERT_EQ(zip.openExisting(c.archive), 0) << c.what;
+        EXPECT_EQ(zip.extractAllFilesTo(out, c.flags), c.result) << c.what;
+        EXPECT_EQ(readFile(out + "/good.txt"), c.good) << c.what;
+        EXPECT_EQ(readFile(out + "/bad.bin"), c.bad) << c.what;
+        EXPECT_EQ(partialFilesBelow(out), QStringList()) << c.what;
+    }
+}
+
+TEST_F(ZipTest, FilesExtractBesideTakenTemporaryNamesAndAtTheLongestName)
+{
+    // 255 bytes, the most a file name holds: 127 two-byte letters and one more.
+    const QString longest = QString(127, QChar(0xE9)) + "z";
+    ASSERT_EQ(QFile::encodeName(longest).size(), 255);
+    writeForeignArchive(at("names.zip"), {{"a.txt", "new a"}, {longest.toStdString(), "long"}});
+    const QString out = at("out");
+    const QString suffix = QString::fromLatin1(VaultZIPFile::kPartialFileSuffix.data(),
+                                               qsizetype(VaultZIPFile::kPartialFileSuffix.size()));
+    // What a killed extraction left, under the names this one tries first.
+    const QStringList leftovers{".a.txt" + suffix, ".a.txt" + suffix + "-2"};
+    for (const QString &name : leftovers)
+        writeFile(out + "/" + name, "left by a kill");
+    VaultZIPFile zip;
+    ASSERT_EQ(zip.openExisting(at("names.zip")), 0);
+    EXPECT_EQ(zip.extractAllFilesTo(out, 0), 0);
+    EXPECT_EQ(readFile(out + "/a.txt"), "new a");
+    EXPECT_EQ(readFile(out + "/" + longest), "long");
+    for (const QString &name : leftovers)
+        EXPECT_EQ(readFile(out + "/" + name), "left by a kill") << name.toStdString();
+    EXPECT_EQ(partialFilesBelow(out), leftovers);
 }
 
 TEST_F(ZipTest, FileSourcesReadTheirRangeAndRefuseBadArguments)
