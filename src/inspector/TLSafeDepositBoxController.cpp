@@ -356,6 +356,9 @@ VaultFileResult TLSafeDepositBoxController::addFilesOperation(const QString &con
     std::unique_ptr<TLSafeDepositBoxArchive> archive;
     bool encrypting = false;
 
+    // The vault and the boxes, the one being written included, never go into a box.
+    if (std::any_of(files.cbegin(), files.cend(), VaultDatabase::pathOverlapsDatabaseFolder))
+        return VaultFileSourceHoldsVault;
     VaultFileResult result =
         fileCrypto.decryptFile(containerPath, plainArchive, VaultFileCryptoOverwrite | VaultFileCryptoReportProgress);
     if (result == VaultFileOK) {
@@ -591,10 +594,24 @@ void TLSafeDepositBoxController::safeDepBoxFileConflictSheetDidClose(TLSafeDepBo
 
 QString TLSafeDepositBoxController::errorMessageForResult(int result)
 {
-    if (result == VaultFileArchiveTooLarge)
+    switch (result) {
+    case VaultFileArchiveTooLarge:
         return L10n::localized(QStringLiteral(
             "The Safe Deposit Box has reached its maximum capacity (2GB), and as a result, the operation cannot be "
             "completed. Add fewer files, or create additional Safe Deposit Boxes to store the content."));
+    case VaultFileUnstorableName:
+        return L10n::localized(QStringLiteral(
+            "An item could not be added because of its name: read with each \"\\\" as a folder separator, it "
+            "would hold \".\" or \"..\" as a part, or end in a separator. Rename the item and add it again."));
+    case VaultFileSourceHoldsVault:
+        return L10n::localizedFormat(
+            QStringLiteral("A Safe Deposit Box cannot hold Tessaloom's own data folder, %@, where the vault and the "
+                           "Safe Deposit Boxes are kept. One of the items added is that folder, lies inside it, or "
+                           "holds it. Choose other files or folders."),
+            QDir::toNativeSeparators(VaultDatabase::pathForDatabase()));
+    default:
+        break;
+    }
     return L10n::localizedFormat(
         QStringLiteral("Tessaloom has encountered a problem with the Safe Deposit Box file. Error code: %d"), result);
 }

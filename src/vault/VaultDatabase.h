@@ -87,6 +87,10 @@ public:
     // "%08u.safedepositbox" and answers its file name. A null string when the vault is closed
     // or anything fails; a failure leaves no file behind.
     QString createNewSafeDepositBoxFile();
+    // Whether `path`, with symbolic links and ".." resolved, is the database folder (the vault
+    // and the box folder), lies inside it or holds it: what a box may never take in. False for
+    // a path that does not exist.
+    static bool pathOverlapsDatabaseFolder(const QString &path);
     // Removes what an interrupted box operation left in `boxFolder`: the regular files named
     // after a container with ".tmp" or ".tmp2" appended, and the archive library's own
     // temporaries beside them ("<container>.tmp.XXXXXX", "<container>.XXXXXX"). Only while no

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <sys/stat.h>
@@ -57,6 +58,19 @@ bool isContainerTemporaryName(const QString &name)
 }
 
 } // namespace
+
+bool VaultDatabase::pathOverlapsDatabaseFolder(const QString &path)
+{
+    const QString item = QFileInfo(path).canonicalFilePath();
+    const QString data = QFileInfo(pathForDatabase()).canonicalFilePath();
+    if (item.isEmpty() || data.isEmpty())
+        return false;
+    const auto isWithin = [](const QString &inner, const QString &outer) {
+        return inner == outer
+               || inner.startsWith(outer.endsWith(QLatin1Char('/')) ? outer : outer + QLatin1Char('/'));
+    };
+    return isWithin(item, data) || isWithin(data, item);
+}
 
 int VaultDatabase::removeStaleSafeDepositBoxTemporaries(const QString &boxFolder)
 {

@@ -17,6 +17,7 @@ enum VaultFileResult : int {
     VaultFileNotZIPArchive = 11,
     VaultFileArchiveInconsistent = 12,
     VaultFileArchiveTooLarge = 13,     // the archive would grow past 2 GB
+    VaultFileSourceHoldsVault = 14,    // an item to add is, holds or lies in the data folder
     VaultFileEntryExists = 15,         // an entry, or the archive file, already exists
     VaultFileDestinationFolderMissing = 18, // or a path element on the way is not a folder
     VaultFileSourceNotFolder = 19,

@@ -353,23 +353,102 @@ private slots:
         QTRY_VERIFY(weak.expired()); // the worker lets go of its own reference on its way out
     }
 
+    void addingWhatHoldsOrLiesInTheDataFolderIsRefusedInWords_data()
+    {
+        QTest::addColumn<QString>("path"); // {data}, {home} and {scratch} stand for those folders
+        QTest::addColumn<bool>("throughLink"); // added as a symbolic link to the path
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("the data folder") << "{data}" << false << true;
+        QTest::newRow("the vault file") << "{data}/Tessaloom.vaultdb" << false << true;
+        QTest::newRow("the box folder") << "{data}/SafeDepositBoxes" << false << true;
+        QTest::newRow("back up by ..") << "{data}/SafeDepositBoxes/.." << false << true;
+        QTest::newRow("its parent") << "{data}/.." << false << true;
+        QTest::newRow("the home folder") << "{home}" << false << true;
+        QTest::newRow("a link to the data folder") << "{data}" << true << true;
+        QTest::newRow("a link to the vault file") << "{data}/Tessaloom.vaultdb" << true << true;
+        QTest::newRow("a sibling with the same start") << "{data}2" << false << false;
+        QTest::newRow("a folder elsewhere") << "{scratch}/elsewhere" << false << false;
+    }
+
+    void addingWhatHoldsOrLiesInTheDataFolderIsRefusedInWords()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, throughLink);
+        QFETCH(bool, refused);
+        QString container;
+        QByteArray hash;
+        const int64_t row = makeFilledBox(container, hash);
+        path.replace("{data}", VaultDatabase::pathForDatabase())
+            .replace("{home}", QDir::homePath())
+            .replace("{scratch}", world->scratch.path());
+        if (!QFileInfo::exists(path)) {
+            QVERIFY(QDir().mkpath(path));
+            QFile kept(path + "/kept.txt");
+            QVERIFY(kept.open(QIODevice::WriteOnly) && kept.write("kept") == 4);
+        }
+        if (throughLink) {
+            const QString link = world->scratch.filePath(QStringLiteral("link"));
+            QVERIFY(QFile::link(path, link));
+            path = link;
+        }
+        RecordingBoxDelegate delegate;
+        QVERIFY(world->startAdd(delegate, row, {path}));
+        auto box = delegate.owned;
+        QTRY_COMPARE_WITH_TIMEOUT(delegate.ends, 1, 60000);
+        QCOMPARE(BoxTestWorld::leftovers(), QStringList());
+        if (!refused) {
+            QCOMPARE(delegate.endResult, 0);
+            QCOMPARE(filesOnly(world->entriesOfContainer(container)), (QStringList{"a.txt", "kept.txt"}));
+            return;
+        }
+        QCOMPARE(delegate.endResult, int(VaultFileSourceHoldsVault));
+        QCOMPARE(BoxTestWorld::hashOf(container), hash);
+        QVERIFY(box->errorSheetController() && box->errorSheetController()->isSheetOpen());
+        const QString message = labelOf(box->errorSheetController(), "messageLabel");
+        QVERIFY2(message.contains("cannot hold Tessaloom's own data folder") && !message.contains("Error code"),
+                 qPrintable(message));
+        buttonOf(box->errorSheetController(), "okButton")->click();
+    }
+
+    void errorSheetTellsInWordsWhatWentWrong_data()
+    {
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("full") << int(VaultFileArchiveTooLarge) << "maximum capacity (2GB)";
+        QTest::newRow("unstorable name") << int(VaultFileUnstorableName) << "because of its name";
+        QTest::newRow("the data folder") << int(VaultFileSourceHoldsVault) << VaultDatabase::pathForDatabase();
+        QTest::newRow("write error") << int(VaultFileWriteError) << "Error code: 10";
+    }
+
+    void errorSheetTellsInWordsWhatWentWrong()
+    {
+        QFETCH(int, result);
+        QFETCH(QString, words);
+        const QString message = TLSafeDepositBoxController::errorMessageForResult(result);
+        QVERIFY2(message.contains(words), qPrintable(message));
+    }
+
     void extractionNamesItsFolderAndRevealsIt_data()
     {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<QStringList>("brokenLinks"); // names taken by links to nothing
         QTest::addColumn<QString>("folder");
-        QTest::newRow("numbered") << "Letters" << QStringList{"Letters", "Letters 2"} << "Letters 3";
-        QTest::newRow("slash") << "Tax/2026" << QStringList() << "Tax-2026";
-        QTest::newRow("dot dot") << ".." << QStringList() << "Untitled";
-        QTest::newRow("empty") << "" << QStringList{"Untitled"} << "Untitled 2";
-        QTest::newRow("quotes") << "say \"hi\" \\ there" << QStringList() << "say \"hi\" \\ there";
-        QTest::newRow("long") << QString(300, QChar(0xE9)) << QStringList() << QString(127, QChar(0xE9));
+        const QStringList none;
+        QTest::newRow("numbered") << "Letters" << QStringList{"Letters", "Letters 2"} << none << "Letters 3";
+        QTest::newRow("broken link") << "Letters" << none << QStringList{"Letters"} << "Letters 2";
+        QTest::newRow("slash") << "Tax/2026" << none << none << "Tax-2026";
+        QTest::newRow("dot dot") << ".." << none << none << "Untitled";
+        QTest::newRow("empty") << "" << QStringList{"Untitled"} << none << "Untitled 2";
+        QTest::newRow("quotes") << "say \"hi\" \\ there" << none << none << "say \"hi\" \\ there";
+        QTest::newRow("long") << QString(300, QChar(0xE9)) << none << none << QString(127, QChar(0xE9));
     }
 
     void extractionNamesItsFolderAndRevealsIt()
     {
         QFETCH(QString, title);
         QFETCH(QStringList, existing);
+        QFETCH(QStringList, brokenLinks);
         QFETCH(QString, folder);
         QString container;
         QByteArray hash;
@@ -378,6 +457,8 @@ private slots:
         for (const QString &name : existing)
             QVERIFY(QDir().mkpath(dest + "/" + name));
         QDir().mkpath(dest);
+        for (const QString &name : brokenLinks)
+            QVERIFY(QFile::link(world->scratch.filePath(QStringLiteral("nothing here")), dest + "/" + name));
         RecordingReveal reveal;
         RecordingBoxDelegate delegate;
         delegate.owned = TLSafeDepositBoxController::create();

@@ -1,6 +1,7 @@
 #include "VaultFixture.h"
 #include "VaultTestHelpers.h"
 
+#include "support/FreedMemoryWatch.h"
 #include "vault/VaultRecord.h"
 
 #include <QDateTime>
@@ -516,4 +517,27 @@ TEST_F(VaultRecordTest, TwoCipherObjectsLoadWithOneAndSaveWithTheOther)
     EXPECT_THROW(VaultRecord(&database, rowID), std::runtime_error);
     VaultRecord reencrypted(db(), newKey.get(), newKey.get(), rowID);
     EXPECT_EQ(reencrypted.passwdPassword(), "p");
+}
+
+TEST_F(VaultRecordTest, TheDecryptedRowIsWipedBeforeItsMemoryIsFreed)
+{
+    std::int64_t rowID = 0;
+    {
+        auto record = VaultRecord::initNewRecordWithDatabase(&database, VaultRecordTypePassword);
+        record->setTitle("bank");
+        record->setPasswdPassword("correct horse battery staple");
+        record->flush();
+        rowID = record->rowID();
+    }
+    // A cipher object whose output already holds a larger block: the row is decrypted into
+    // that block, whose address is known before the load.
+    auto reader = NewCryptoObjectWithPassword(kPassword);
+    const VaultBytes filler(4096, 0x5A);
+    ASSERT_EQ(reader->packAndEncryptStream(filler.data(), filler.size()), 0);
+    FreedMemoryWatch watch(reader->outputStream().data(), 64);
+    VaultRecord record(db(), reader.get(), reader.get(), rowID);
+    EXPECT_EQ(record.passwdPassword(), "correct horse battery staple");
+    ASSERT_TRUE(watch.freed());
+    const std::vector<std::uint8_t> freed = watch.bytesWhenFreed();
+    EXPECT_TRUE(watch.wipedWhenFreed()) << hexOf(freed.data(), freed.size());
 }
