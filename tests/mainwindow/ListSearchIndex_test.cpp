@@ -1,0 +1,86 @@
+// The list's search index once enough entries have gone for it to pack its buffer.
+#include "mainwindow/ListSearchIndex.h"
+
+#include "support/FreedMemoryWatch.h"
+#include "support/QtTestMain.h"
+
+#include <functional>
+
+namespace {
+
+// An entry of about 1 KB whose fields name it: "entry 17 name" and a long "entry 17 body ...".
+std::vector<QString> entryFields(int n)
+{
+    return {QStringLiteral("entry %1 name").arg(n),
+            QStringLiteral("entry %1 body ").arg(n) + QString(1000, QLatin1Char('x'))};
+}
+
+std::string nameOf(int n)
+{
+    return ListSearchIndex::fold(QStringLiteral("entry %1 name").arg(n));
+}
+
+} // namespace
+
+using Removal = std::function<bool(int n, int count)>;
+Q_DECLARE_METATYPE(Removal)
+
+class ListSearchIndexTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void packingKeepsLiveEntriesAndWipesTheOldBuffer_data()
+    {
+        QTest::addColumn<Removal>("removed");
+        QTest::newRow("two of every three") << Removal([](int n, int) { return n % 3 != 0; });
+        QTest::newRow("the first ones") << Removal([](int n, int count) { return n < count * 3 / 4; });
+        QTest::newRow("the last ones") << Removal([](int n, int count) { return n >= count / 4; });
+        QTest::newRow("all but one") << Removal([](int n, int) { return n != 50; });
+    }
+    void packingKeepsLiveEntriesAndWipesTheOldBuffer()
+    {
+        QFETCH(Removal, removed);
+        constexpr int kCount = 200; // 200 KB: removing half of it packs the buffer
+        ListSearchIndex index;
+        std::vector<std::uint32_t> ids;
+        for (int n = 0; n < kCount; ++n)
+            ids.push_back(index.addEntry(entryFields(n)));
+        const std::size_t fullSize = index.text().size();
+
+        // A live entry's text in the buffer as it is before the packing.
+        int watched = -1;
+        for (int n = 0; n < kCount && watched < 0; ++n)
+            if (!removed(n, kCount))
+                watched = n;
+        QVERIFY(watched >= 0);
+        const std::size_t at = index.text().find(nameOf(watched));
+        QVERIFY(at != std::string_view::npos);
+        FreedMemoryWatch oldBuffer(index.text().data() + at, nameOf(watched).size());
+
+        for (int n = 0; n < kCount; ++n)
+            if (removed(n, kCount))
+                index.removeEntry(ids[std::size_t(n)]);
+
+        QVERIFY2(index.text().size() < fullSize, "the buffer was not packed");
+        QVERIFY(oldBuffer.freed());
+        QVERIFY(oldBuffer.wipedWhenFreed());
+        std::vector<std::uint8_t> matches;
+        for (int n = 0; n < kCount; ++n) {
+            const bool gone = removed(n, kCount);
+            QCOMPARE(index.text().find(nameOf(n)) == std::string_view::npos, gone);
+            index.findEntries(nameOf(n), matches);
+            QCOMPARE(matches.size(), std::size_t(kCount));
+            for (int other = 0; other < kCount; ++other)
+                QCOMPARE(bool(matches[ids[std::size_t(other)]]), other == n && !gone);
+        }
+        // New entries after the packing are found as well, in freed ids.
+        const std::uint32_t added = index.addEntry({QStringLiteral("late arrival")});
+        index.findEntries("late arrival", matches);
+        QCOMPARE(int(std::count(matches.begin(), matches.end(), 1)), 1);
+        QCOMPARE(matches[added], std::uint8_t(1));
+    }
+};
+
+TL_QTEST_MAIN(ListSearchIndexTest)
+#include "ListSearchIndex_test.moc"
