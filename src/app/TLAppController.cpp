@@ -11,6 +11,7 @@
 #include "vault/TLPlainPassword.h"
 #include "app/TLPreferencesSheetController.h"
 #include "platform/core/Clock.h"
+#include "platform/core/HeapScrub.h"
 #include "platform/core/L10n.h"
 #include "platform/gui/Alert.h"
 #include "vault/VaultDatabase.h"
@@ -176,8 +177,12 @@ void TLAppController::lockVault()
     database->closeDatabase();
     if (_mainWindowController)
         _mainWindowController->loadContentsFromDatabase();
+    if (_editRecordController)
+        _editRecordController->vaultDidLock();
     emit lockStateChanged();
     openEnterPasswordWindow();
+    // What was freed of the items above, by us and by Qt, is overwritten and handed back.
+    HeapScrub::scrubFreeMemory();
 }
 
 void TLAppController::saveAndHideInspector()

@@ -36,4 +36,7 @@ public:
     virtual void loadNoRecord() = 0;
     // A box operation changed what the shown box item holds.
     virtual void notifySafeDepositBoxContentsChanged() = 0;
+    // The vault was locked (after saveRecord): the inspector shows no item and keeps nothing
+    // of the one it showed, unless that item's changes could not be saved.
+    virtual void vaultDidLock() = 0;
 };

@@ -1,20 +1,20 @@
 #include "app/TLSecureFieldText.h"
 
-#include <QLineEdit>
+#include "vault/BurnText.h"
 
-#include <cstring>
+#include <QLineEdit>
 
 namespace {
 
 // Empties `field`; `text` holds its former buffer (shared with the field until now).
 void clearAndBurn(QLineEdit *field, QString &text)
 {
-    field->clear();
+    // Setting the text, unlike clearing it, also forgets the undo steps, which hold the old
+    // characters one by one.
+    field->setText(QString());
     // With the field's reference gone, `text` is the buffer's last owner: overwrite it in
     // place. A buffer still shared elsewhere is left to its other owners.
-    if (!text.isEmpty() && text.isDetached())
-        explicit_bzero(text.data(), std::size_t(text.size()) * sizeof(QChar));
-    text = QString();
+    burnAndRelease(text);
 }
 
 } // namespace

@@ -169,6 +169,14 @@ void TLEditRecordController::loadNoRecord()
     _saveFailureReported = false;
 }
 
+void TLEditRecordController::vaultDidLock()
+{
+    // Changes that could not be saved stay shown, for a save after the next unlock.
+    if (_saveFailureReported)
+        return;
+    loadNoRecord(); // nothing to save now; the form goes, wiping its fields
+}
+
 bool TLEditRecordController::saveBeforeLeaving()
 {
     const qint64 leaving = _recordRowID;

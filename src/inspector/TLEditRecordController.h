@@ -54,6 +54,7 @@ public:
     bool saveRecord() override;
     bool saveRecordQuietly() override;
     void categoriesDidChange() override;
+    void vaultDidLock() override;
 
     // Shows the item `rowID` of `database` (row id 0: no item; a null database: nothing),
     // after writing back the item shown so far.

@@ -1,5 +1,6 @@
 #include "inspector/TLEditRecordFormController.h"
 
+#include "app/TLSecureFieldText.h"
 #include "inspector/TLEditRecordColors.h"
 #include "vault/VaultDatabase.h"
 #include "vault/VaultRecord.h"
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 
 #include <cmath>
+#include <utility>
 
 TLEditRecordFormController::TLEditRecordFormController(const QString &nibName,
                                                        std::span<const TLRecordFormField> fields)
@@ -44,9 +46,22 @@ TLEditRecordFormController::TLEditRecordFormController(const QString &nibName,
 
 TLEditRecordFormController::~TLEditRecordFormController()
 {
-    // The views go with the form; the superview must not keep a dangling child.
-    if (_formView)
+    // The views go with the form; the superview must not keep a dangling child, nor the heap
+    // the item's texts.
+    if (_formView) {
+        wipeFields();
         _formView->setParent(nullptr);
+    }
+}
+
+void TLEditRecordFormController::wipeFields()
+{
+    const bool wasLoading = std::exchange(_loading, true);
+    for (QLineEdit *field : _formView->findChildren<QLineEdit *>())
+        TLSecureFieldText::wipe(field);
+    if (_noteScrollView)
+        _noteScrollView->setDocumentStringValue(QString());
+    _loading = wasLoading;
 }
 
 void TLEditRecordFormController::watchTextField(QLineEdit *field, bool visibleChange)
@@ -118,6 +133,7 @@ void TLEditRecordFormController::setTitleColor(int colorIndex)
 void TLEditRecordFormController::loadRecordData(TLEditRecordRowRef row)
 {
     VaultRecord record(row.database, row.rowID);
+    wipeFields(); // the item shown before leaves nothing behind
     _loading = true;
     _recordDataIsDirty = false;
     for (std::size_t i = 0; i < _fields.size(); ++i)

@@ -100,6 +100,9 @@ protected:
     bool isLoading() const { return _loading; }
     // Watches a text field of the form for the user's edits (the table's are watched).
     void watchTextField(QLineEdit *field, bool visibleChange);
+    // Empties every text field and the note, overwriting the fields' old texts (the note's
+    // document is Qt's to free). Not an edit.
+    void wipeFields();
     // Places `popUp` below `button`, its right edge at the button's.
     static void placePopUpBelowButton(QWidget *popUp, const QWidget *button);
 

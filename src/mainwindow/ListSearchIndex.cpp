@@ -1,7 +1,9 @@
 #include "mainwindow/ListSearchIndex.h"
 
 #include "vault/Burn.h"
+#include "vault/BurnText.h"
 
+#include <algorithm>
 #include <cstring>
 
 ListSearchIndex::~ListSearchIndex()
@@ -9,8 +11,25 @@ ListSearchIndex::~ListSearchIndex()
     wipeBuffer();
 }
 
+namespace {
+
+// Makes room for `more` bytes in `out`, wiping the buffer it leaves when it must grow.
+void reserveWiping(std::string &out, std::size_t more)
+{
+    if (out.size() + more <= out.capacity())
+        return;
+    std::string grown;
+    grown.reserve(std::max(out.capacity() * 2, out.size() + more));
+    grown.append(out);
+    burn(out.data(), out.size());
+    out.swap(grown);
+}
+
+} // namespace
+
 void ListSearchIndex::appendFolded(std::string &out, QStringView text)
 {
+    reserveWiping(out, std::size_t(text.size()));
     // ASCII folds by itself; each run of other characters (with the marks that follow it) is
     // decomposed, stripped of its marks and case-folded.
     qsizetype i = 0;
@@ -18,22 +37,30 @@ void ListSearchIndex::appendFolded(std::string &out, QStringView text)
     while (i < n) {
         const char16_t c = text[i].unicode();
         if (c < 0x80) {
-            if (c != 0)
+            if (c != 0) {
+                reserveWiping(out, 1);
                 out.push_back(c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c));
+            }
             ++i;
             continue;
         }
         qsizetype end = i + 1;
         while (end < n && text[end].unicode() >= 0x80)
             ++end;
-        const QString decomposed = text.mid(i, end - i).toString().normalized(QString::NormalizationForm_D);
+        QString run = text.mid(i, end - i).toString();
+        QString decomposed = run.normalized(QString::NormalizationForm_D);
         QString stripped;
         stripped.reserve(decomposed.size());
         for (QChar ch : decomposed)
             if (ch.category() != QChar::Mark_NonSpacing)
                 stripped.append(ch);
-        const QByteArray utf8 = stripped.toCaseFolded().toUtf8();
+        QString folded = stripped.toCaseFolded();
+        QByteArray utf8 = folded.toUtf8();
+        reserveWiping(out, std::size_t(utf8.size()));
         out.append(utf8.constData(), std::size_t(utf8.size()));
+        for (QString *step : {&run, &decomposed, &stripped, &folded})
+            burnAndRelease(*step);
+        burnAndRelease(utf8);
         i = end;
     }
 }
@@ -65,6 +92,7 @@ std::uint32_t ListSearchIndex::addEntry(const std::vector<QString> &fields)
     std::string folded;
     for (const QString &field : fields) {
         appendFolded(folded, field);
+        reserveWiping(folded, 1);
         folded.push_back('\0');
     }
     if (folded.empty())

@@ -2,6 +2,7 @@
 
 #include "platform/gui/ShadowPainter.h"
 #include "platform/gui/ViewCoordinates.h"
+#include "vault/BurnText.h"
 
 #include <QPaintDevice>
 #include <QPainter>
@@ -18,6 +19,14 @@ ListShadowCache &ListShadowCache::shared()
 QRectF ListShadowCache::shadowBounds(const QRectF &bounds, const Shadow &shadow)
 {
     return ShadowPainter::shadowBounds(bounds, shadow);
+}
+
+void ListShadowCache::clear()
+{
+    QList<QString> keys = _entries.keys();
+    _entries.clear();
+    for (QString &key : keys)
+        burnAndRelease(key);
 }
 
 void ListShadowCache::drawShadow(QPainter &painter, const QString &key, const QRectF &bounds,

@@ -29,6 +29,9 @@ public:
     // The area a shadow of `shadow` around `bounds` covers.
     static QRectF shadowBounds(const QRectF &bounds, const Shadow &shadow);
 
+    // Forgets every shadow, wiping the keys (they name the titles they were made for).
+    void clear();
+
 private:
     struct Entry
     {

@@ -1,6 +1,7 @@
 #include "mainwindow/TLMainWindowCategoryTableController.h"
 
 #include "platform/core/L10n.h"
+#include "vault/BurnText.h"
 #include "vault/VaultDatabase.h"
 #include "widgets/GradientSelectionTableView.h"
 
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -260,8 +262,10 @@ void TLMainWindowCategoryTableController::removeCategoryItemAtIndex(std::uint32_
 void TLMainWindowCategoryTableController::setAllCategoryItems(std::vector<CategoryTableItem> items)
 {
     beginResetModel();
-    _items = std::move(items);
+    std::vector<CategoryTableItem> old = std::exchange(_items, std::move(items));
     endResetModel();
+    for (CategoryTableItem &row : old)
+        burnAndRelease(row.name);
 }
 
 void TLMainWindowCategoryTableController::removeAllCategoryItems() { setAllCategoryItems({}); }

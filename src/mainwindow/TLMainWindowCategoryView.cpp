@@ -177,8 +177,12 @@ void TLMainWindowCategoryView::loadAllCategoriesFromDatabase()
 {
     const std::unique_ptr<VaultCategoryList> list =
         VaultDatabase::getInstance()->createCategoryList(VaultCategoryListWithCounts);
-    if (!list)
+    if (!list) {
+        // Locked: the vault's categories and their counts do not stay behind.
+        if (!VaultDatabase::getInstance()->isDatabaseOpen())
+            _categoryTableController->removeAllCategoryItems();
         return;
+    }
     std::vector<CategoryTableItem> rows;
     rows.reserve(list->items.size());
     for (const VaultCategoryListItem &entry : list->items) {

@@ -2,9 +2,11 @@
 
 #include "app/TLPreloadedObjects.h"
 #include "mainwindow/ListItemRecordInfo.h"
+#include "mainwindow/ListShadowCache.h"
 #include "mainwindow/TLMainWindowListViewDelegate.h"
 #include "platform/core/Clock.h"
 #include "platform/core/L10n.h"
+#include "vault/BurnText.h"
 #include "vault/VaultDatabase.h"
 #include "vault/VaultRecord.h"
 #include "vault/VaultRecordArray.h"
@@ -135,6 +137,11 @@ void TLMainWindowListView::reloadAllItems()
     if (database == nullptr)
         return;
     removeAllItemsWithoutNeedingDisplay();
+    if (!database->isDatabaseOpen()) {
+        // Locked: nothing drawn of the items stays either.
+        clearResultsPlacard();
+        ListShadowCache::shared().clear();
+    }
     const std::string extra = VaultDatabase::recordClauseForCategory({_categoryFlags, _categoryRowID});
 
     if (database->isDatabaseOpen()) {
@@ -210,6 +217,7 @@ void TLMainWindowListView::reloadItemAtIndex(std::uint32_t index)
         return; // an unreadable row keeps what the list had
     }
     _searchIndex.removeEntry(item.searchEntry);
+    burnAndRelease(item.title);
     item.title = std::move(fresh.title);
     item.color = fresh.color;
     item.iconID = fresh.iconID;
@@ -255,6 +263,8 @@ void TLMainWindowListView::forgetItemData(ListViewItem &item)
         removeItemFromShimmerMode(item);
     _searchIndex.removeEntry(item.searchEntry);
     item.searchEntry = kNoSearchEntry;
+    burnAndRelease(item.title);
+    item.sortKey.reset();
 }
 
 void TLMainWindowListView::forgetRemovedItem(ListViewItem &item)

@@ -5,6 +5,7 @@
 #include "app/TLAppPrefs.h"
 #include "mainwindow/ListShadowCache.h"
 #include "platform/core/Clock.h"
+#include "vault/BurnText.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -164,7 +165,7 @@ void TLMainWindowListView::showResultsPlacardWithString(const QString &text)
     _resultsPlacardAutoOffTimer->stop();
     _resultsPlacardFadeOutTimer->stop();
     _resultsPlacardOpacity = 1.0f;
-    _resultsPlacardString = text;
+    burnAndReplace(_resultsPlacardString, text);
     _resultsPlacardAutoOffStartTime = Clock::current().now();
     _resultsPlacardAutoOffTimer->start(kPlacardAutoOffInterval, true, [this] { placardAutoOffTick(); });
     update();
@@ -196,7 +197,7 @@ void TLMainWindowListView::placardFadeTick()
 
 void TLMainWindowListView::clearResultsPlacard()
 {
-    _resultsPlacardString = QString();
+    burnAndRelease(_resultsPlacardString); // it names items
     _resultsPlacardAutoOffTimer->stop();
     _resultsPlacardFadeOutTimer->stop();
     _modeFlags &= ~ListViewModeScrollPlacard;

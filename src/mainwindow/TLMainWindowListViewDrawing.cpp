@@ -11,6 +11,7 @@
 #include "platform/gui/Fonts.h"
 #include "platform/gui/Shadow.h"
 #include "platform/gui/ShadowPainter.h"
+#include "vault/BurnText.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -380,5 +381,5 @@ QString TLMainWindowListView::scrollModeMakePlacardString() const
 void TLMainWindowListView::scrollModeUpdatePlacardString()
 {
     if (_modeFlags & ListViewModeScrollPlacard)
-        _resultsPlacardString = scrollModeMakePlacardString();
+        burnAndReplace(_resultsPlacardString, scrollModeMakePlacardString());
 }

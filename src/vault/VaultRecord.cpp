@@ -1,5 +1,6 @@
 #include "vault/VaultRecord.h"
 
+#include "vault/BurnText.h"
 #include "vault/VaultDatabase.h"
 #include "vault/VaultDatabaseHelpers.h"
 #include "vault/VaultCrypto.h"
@@ -77,6 +78,11 @@ std::unique_ptr<VaultRecord> VaultRecord::initNewRecordWithDatabase(const VaultD
 VaultRecord::~VaultRecord()
 {
     flushQuietly();
+    // The texts go with the object; whoever still shares one wipes it when it lets it go.
+    burnAndRelease(_title);
+    burnAndRelease(_note);
+    for (QString &value : _strings)
+        burnAndRelease(value);
 }
 
 QString VaultRecord::valueOrEmpty(const QString &value)
@@ -98,13 +104,13 @@ void VaultRecord::setColor(std::int32_t color)
 
 void VaultRecord::setTitle(const QString &title)
 {
-    _title = storedValue(title);
+    burnAndReplace(_title, storedValue(title));
     _isDirty = true;
 }
 
 void VaultRecord::setNote(const QString &note)
 {
-    _note = storedValue(note);
+    burnAndReplace(_note, storedValue(note));
     _isDirty = true;
 }
 
@@ -119,7 +125,7 @@ void VaultRecord::setStringField(VaultRecordField field, const QString &value)
 {
     if (VaultRecordLayout::typeOfField(field) != _recordType)
         return;
-    _strings[index(field)] = storedValue(value);
+    burnAndReplace(_strings[index(field)], storedValue(value));
     _isDirty = true;
 }
 

@@ -93,9 +93,15 @@ public:
     void loadRecordWithDatabase(VaultDatabase *, qint64) override {}
     void loadNoRecord() override {}
     void notifySafeDepositBoxContentsChanged() override {}
+    void vaultDidLock() override
+    {
+        if (onVaultDidLock)
+            onVaultDidLock();
+    }
 
     bool holdsUnwritableEdit = false;
     std::function<void()> onSave;
+    std::function<void()> onVaultDidLock;
     std::function<void(bool visible)> onVisibilityChange;
 
 private:

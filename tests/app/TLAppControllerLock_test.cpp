@@ -244,13 +244,15 @@ private slots:
         inspector.onVisibilityChange = [&](bool visible) {
             steps << QString("inspector %1 open=%2").arg(visible).arg(vaultOpen());
         };
+        inspector.onVaultDidLock = [&] { steps << QString("forget open=%1").arg(vaultOpen()); };
         world->clock.advance(179);
         QVERIFY(vaultOpen());
         QVERIFY(steps.isEmpty());
         world->clock.advance(1);
         inspector.onSave = nullptr;
         inspector.onVisibilityChange = nullptr;
-        QCOMPARE(steps, (QStringList{"save open=1 inspector=1 main=1", "inspector 0 open=1"}));
+        inspector.onVaultDidLock = nullptr;
+        QCOMPARE(steps, (QStringList{"save open=1 inspector=1 main=1", "inspector 0 open=1", "forget open=0"}));
         QVERIFY(!vaultOpen());
         QVERIFY(!app.isAutolockTimerArmed());
         QCOMPARE(visibleWindows(), QStringList{"EnterPassword"});

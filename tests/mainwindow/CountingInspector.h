@@ -17,6 +17,7 @@ struct CountingInspector final : TLEditRecordControllerInterface
     void loadRecordWithDatabase(VaultDatabase *, qint64 rowID) override { shownRowID = rowID; }
     void loadNoRecord() override { shownRowID = 0; }
     void notifySafeDepositBoxContentsChanged() override { ++contentsChanges; }
+    void vaultDidLock() override {}
     bool visible = false;
     int categoryChanges = 0;
     int focusRequests = 0;

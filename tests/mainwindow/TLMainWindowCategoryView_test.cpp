@@ -4,6 +4,7 @@
 #include "mainwindow/TLMainWindowCategoryTableController.h"
 #include "mainwindow/TLMainWindowCategoryView.h"
 #include "platform/gui/Fonts.h"
+#include "support/FreedMemoryWatch.h"
 #include "support/QtTestMain.h"
 #include "widgets/GradientSelectionTableView.h"
 
@@ -184,14 +185,25 @@ private slots:
         QCOMPARE(itemPane.events, QStringList{"remove"});
     }
 
-    void aClosedVaultKeepsTheRows()
+    void aClosedVaultDropsTheRowsAndWipesTheirNames()
     {
-        vault->addCategory("Blue", 5);
+        vault->addCategory("Blue secrets", 5);
         pane->loadAllCategoriesFromDatabase();
+        QCOMPARE(rowNames(rows()), (QStringList{"All", "Personal", "Work", "Blue secrets", "Unfiled"}));
+        const QString &name = rows().categoryItemAtIndex(3)->name;
+        FreedMemoryWatch watch(name.constData(), std::size_t(name.size()) * sizeof(QChar));
         VaultDatabase::getInstance()->closeDatabase();
         pane->loadAllCategoriesFromDatabase();
         pane->updateCategoryTableItemCounters();
-        QCOMPARE(rowNames(rows()), (QStringList{"All", "Personal", "Work", "Blue", "Unfiled"}));
+        QCOMPARE(rows().numCategoryItems(), 0u);
+        QVERIFY(watch.freed());
+        QVERIFY(watch.wipedWhenFreed());
+        // The next unlock brings them back.
+        QCOMPARE(VaultDatabase::getInstance()->openDatabase(VaultDatabase::pathForDatabaseFile(),
+                                                            QStringLiteral("correct horse")),
+                 0);
+        pane->loadAllCategoriesFromDatabase();
+        QCOMPARE(rowNames(rows()), (QStringList{"All", "Personal", "Work", "Blue secrets", "Unfiled"}));
     }
 
     void remoteMovesStopAtTheEnds_data()

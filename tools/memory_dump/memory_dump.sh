@@ -64,12 +64,12 @@ MAIN=$(window '^Tessaloom$')
 xdotool windowactivate --sync "$MAIN"
 sleep 1
 
-# Searches, each followed by showing its first three items in the inspector (shown with
-# Ctrl+I): a click on the first item, then the right arrow. The places are those of a fresh
+# Searches, each followed by showing its first two items in the inspector (shown with
+# Ctrl+I): a click on the first item, then the right arrow. The last search shows logins. The places are those of a fresh
 # main window: the search field at the right of the bottom toolbar, the first item's icon at
 # the top left of the list.
 key ctrl+i
-for term in zqtitle00 zqtitle01 zquser02 73519 zqnote04 zqtitle0 zqpass06 zqtitle07 zqtitle08; do
+for term in zqtitle00 zqtitle01 zquser02 73519 zqnote04 zqtitle0 zqpass06 zqtitle07 zquser08; do
     xdotool windowactivate --sync "$MAIN"
     eval "$(xdotool getwindowgeometry --shell "$MAIN")"
     xdotool mousemove --window "$MAIN" $((WIDTH - 70)) $((HEIGHT - 14)) click 1
@@ -79,7 +79,6 @@ for term in zqtitle00 zqtitle01 zquser02 73519 zqnote04 zqtitle0 zqpass06 zqtitl
     sleep 0.5
     xdotool mousemove --window "$MAIN" 254 109 click 1
     sleep 0.5
-    key Right
     key Right
 done
 sleep 1
