@@ -22,6 +22,7 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -101,6 +102,7 @@ void TLAddItemSheetController::setUpWindow(TLSheetWindow *window)
     _groupTableView->setShowGrid(false);
     _groupTableView->setSelectionMode(QAbstractItemView::SingleSelection);
     _groupTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    _groupTableView->setTabKeyNavigation(false); // Tab leaves the list for the types and buttons
     _groupTableView->setVerticalScrollBar(new HUDBlkScroller(Qt::Vertical, _groupTableView));
     _groupTableView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Its black names sit on a table's own white, not on the application's dark base.
@@ -117,14 +119,13 @@ void TLAddItemSheetController::setUpWindow(TLSheetWindow *window)
     // The types of the chosen group, on the right.
     auto *scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("itemTypeScrollView"));
+    scroll->setFocusPolicy(Qt::NoFocus); // the grid inside takes the focus, not its frame
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBar(new HUDBlkScroller(Qt::Vertical, scroll));
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Below the last row of icons the grid's own background goes on.
-    QPalette white = scroll->viewport()->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    scroll->viewport()->setPalette(white);
-    scroll->viewport()->setAutoFillBackground(true);
+    // Below the last row of icons the grid's own background goes on. A style sheet, as the
+    // sheet's own would put back a palette's colour.
+    scroll->setStyleSheet(QStringLiteral("QScrollArea#itemTypeScrollView { background-color: white; }"));
     _itemTypeGridView = new BHGridView;
     _itemTypeGridView->setObjectName(QStringLiteral("itemTypeGrid"));
     _itemTypeGridView->setDrawsBackground(true);
@@ -138,9 +139,25 @@ void TLAddItemSheetController::setUpWindow(TLSheetWindow *window)
     form.groupPane->setMaximumWidth(kMaximumGroupWidth);
     _sheetSplitView->setSizes({150, window->width() - 150});
     _sheetSplitView->setStretchFactor(1, 1);
+    fitTallestGroup(window, scroll);
 
     // No empty selection: the first group is chosen from the start.
     _groupTableView->selectRow(0);
+}
+
+void TLAddItemSheetController::fitTallestGroup(TLSheetWindow *window, QScrollArea *scroll)
+{
+    // The types are narrowest with the group list at its widest; the splitter spans the
+    // window's width inside its margins.
+    const QMargins margins = window->layout()->contentsMargins();
+    const int frame = 2 * scroll->frameWidth();
+    const int narrowest = window->width() - margins.left() - margins.right() - kMaximumGroupWidth
+                          - _sheetSplitView->handleWidth() - frame;
+    std::size_t most = 0;
+    for (std::uint32_t i = 0; i < TLAddItemSheetPredefinedData::numGroups(); ++i)
+        most = std::max(most, TLAddItemSheetPredefinedData::groupAtIndex(i)->types.size());
+    scroll->setMinimumHeight(
+        int(_itemTypeGridView->contentHeightForItems(quint32(most), std::max(0, narrowest))) + frame);
 }
 
 QWidget *TLAddItemSheetController::initialFirstResponder() const { return _itemTypeGridView; }

@@ -14,6 +14,7 @@ class BHGridView;
 class GradientSelectionTableView;
 class QAbstractButton;
 class QLabel;
+class QScrollArea;
 class QSplitter;
 class QStandardItemModel;
 
@@ -65,6 +66,9 @@ protected:
 private:
     explicit TLAddItemSheetController(QWidget *parent) : TLSheetController(parent) {}
     int selectedGroup() const;
+    // Makes the panes tall enough that the group with the most types shows them all, at any
+    // width of the group list.
+    void fitTallestGroup(TLSheetWindow *window, QScrollArea *scroll);
 
     void gridViewSelectionDidChange(BHGridView *gridView) override;
     void gridViewDidSelectAndDoubleClick(BHGridView *gridView, int selection) override;

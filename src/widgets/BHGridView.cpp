@@ -120,9 +120,13 @@ quint32 BHGridView::columnsForWidth(double width) const
 
 quint32 BHGridView::rowsForWidth(double width) const
 {
+    return rowsForItems(numberOfItems(), width);
+}
+
+quint32 BHGridView::rowsForItems(quint32 count, double width) const
+{
     const quint32 columns = columnsForWidth(width);
-    const quint32 n = numberOfItems();
-    return n / columns + (n % columns ? 1 : 0);
+    return count / columns + (count % columns ? 1 : 0);
 }
 
 quint32 BHGridView::numColumns() const
@@ -132,8 +136,13 @@ quint32 BHGridView::numColumns() const
 
 quint32 BHGridView::contentHeight() const
 {
+    return contentHeightForItems(numberOfItems(), width());
+}
+
+quint32 BHGridView::contentHeightForItems(quint32 count, double width) const
+{
     const double sh = _spacing.height();
-    return truncated(sh + double(rowsForWidth(width())) * (sh + _itemSize.height()));
+    return truncated(sh + double(rowsForItems(count, width)) * (sh + _itemSize.height()));
 }
 
 double BHGridView::verticalScrollerWidth() const
@@ -389,11 +398,12 @@ std::unique_ptr<QTextDocument> titleDocument(const QString &title, const QFont &
     QTextOption option(Qt::AlignHCenter);
     option.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
     document->setDefaultTextOption(option);
+    // After the text: setting it makes a new root frame, without these margins.
+    document->setPlainText(title);
     QTextFrameFormat frame = document->rootFrame()->frameFormat();
     frame.setLeftMargin(5);
     frame.setRightMargin(5);
     document->rootFrame()->setFrameFormat(frame);
-    document->setPlainText(title);
     QTextCursor all(document.get());
     all.select(QTextCursor::Document);
     QTextCharFormat format;

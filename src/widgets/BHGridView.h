@@ -61,6 +61,9 @@ public:
     quint32 columnsForWidth(double width) const;
     quint32 rowsForWidth(double width) const;
     quint32 contentHeight() const;
+    // The rows and the height that `count` items would take at `width`.
+    quint32 rowsForItems(quint32 count, double width) const;
+    quint32 contentHeightForItems(quint32 count, double width) const;
     void repositionAllItems();
     void sizeToFit();
     void makeSelectionVisible();
