@@ -4,6 +4,7 @@
 #include "app/TLBundle.h"
 #include "app/TLSheetHelper.h"
 #include "app/TLSheetWindow.h"
+#include "platform/gui/TabOrder.h"
 #include "widgets/HUDPlatedControl.h"
 
 #include <stdexcept>
@@ -46,6 +47,7 @@ void TLSheetController::interfaceDidLoad(TLSheetWindow *window)
 {
     TLBundle::localizeInterfaceTexts(window);
     HUDPlatedControl::awakeAllFromNib(window);
+    TabOrder::orderAsShownWhenShown(window);
 }
 
 void TLSheetController::attachToParent()

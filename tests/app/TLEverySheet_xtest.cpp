@@ -1,5 +1,6 @@
 // What every sheet and window of the program shares, checked on each of them on a real X
-// server: the title shows no unfilled format.
+// server: the title shows no unfilled format, and Tab walks the controls in the order they are
+// shown, left to right and top to bottom. Alerts walk theirs the same way.
 
 #include "app/TLAboutWindowController.h"
 #include "app/TLAppController.h"
@@ -17,10 +18,13 @@
 #include "inspector/TLSafeDepBoxFileConflictSheetController.h"
 #include "inspector/TLSafeDepBoxProgressSheetController.h"
 #include "mainwindow/TLTimeMachineNoticeSheetController.h"
+#include "platform/gui/Alert.h"
 #include "support/QtTestMain.h"
+#include "support/Screenshots.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -123,6 +127,26 @@ bool hasRawFormat(const QString &text)
     return placeholder.match(text).hasMatch();
 }
 
+// The frame of a control in its window's coordinates.
+QRect frameInWindow(const QWidget *control)
+{
+    return QRect(control->mapTo(control->window(), QPoint(0, 0)), control->size());
+}
+
+// Whether Tab going from `a` to `b` reads on: to the right within a row (their heights
+// overlap), or further down.
+bool readsOn(const QRect &a, const QRect &b)
+{
+    const bool sameRow = a.top() < b.bottom() && b.top() < a.bottom();
+    return sameRow ? b.center().x() > a.center().x() : b.center().y() > a.center().y();
+}
+
+QString nameOf(const QWidget *widget)
+{
+    return widget ? QStringLiteral("%1 %2").arg(widget->metaObject()->className(), widget->objectName())
+                  : QStringLiteral("nothing");
+}
+
 } // namespace
 
 class TLEverySheetTest : public QObject
@@ -143,6 +167,51 @@ class TLEverySheetTest : public QObject
             if (field->isVisible() && field->text().isEmpty())
                 QTest::keyClicks(field, QStringLiteral("Typed 1"));
         return sheet;
+    }
+
+    // Goes round `window` once with Tab from its focus and back with Shift+Tab: every control
+    // that takes Tab is on the round, no stop is a frame around another, each step reads on
+    // (but for the one that wraps from the last control to the first), and Shift+Tab walks
+    // the same round backwards.
+    void walkTheTabRound(QWidget *window)
+    {
+        QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == window);
+        QList<QWidget *> stops{QApplication::focusWidget()};
+        for (int i = 0; i < 30; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *now = QApplication::focusWidget();
+            QVERIFY2(now && now->window() == window, qPrintable(nameOf(now)));
+            if (now == stops.first())
+                break;
+            QVERIFY2(!stops.contains(now), qPrintable("Tab comes back to " + nameOf(now)));
+            stops.append(now);
+        }
+        QCOMPARE(QApplication::focusWidget(), stops.first());
+
+        // A stop that holds another one is a frame around a control: the focus there shows
+        // nowhere.
+        for (QWidget *outer : stops)
+            for (QWidget *inner : stops)
+                QVERIFY2(outer == inner || !outer->isAncestorOf(inner),
+                         qPrintable(nameOf(outer) + " takes the focus around " + nameOf(inner)));
+
+        for (QWidget *control : window->findChildren<QWidget *>())
+            if (control->isVisible() && control->isEnabled() && (control->focusPolicy() & Qt::TabFocus)
+                && !control->focusProxy())
+                QVERIFY2(stops.contains(control), qPrintable(nameOf(control) + " is never reached"));
+
+        QStringList backwards;
+        for (qsizetype i = 0; i < stops.size(); ++i) {
+            QWidget *from = stops.at(i), *to = stops.at((i + 1) % stops.size());
+            if (!readsOn(frameInWindow(from), frameInWindow(to)))
+                backwards << nameOf(from) + " -> " + nameOf(to);
+        }
+        QVERIFY2(stops.size() == 1 || backwards.size() == 1, qPrintable(backwards.join(", ")));
+
+        for (qsizetype i = stops.size() - 1; i >= 0; --i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QCOMPARE(nameOf(QApplication::focusWidget()), nameOf(stops.at(i)));
+        }
     }
 
 private slots:
@@ -197,6 +266,42 @@ private slots:
         const QString title = shown->windowTitle();
         QVERIFY2(!hasRawFormat(title), qPrintable(title));
         shown->hide();
+    }
+
+    void tabWalksTheControlsAsShown_data() { addSheetRows(); }
+    void tabWalksTheControlsAsShown()
+    {
+        QFETCH(QString, sheet);
+        const std::unique_ptr<TLSheetController> controller = open(sheet);
+        QVERIFY(controller);
+        QVERIFY(controller->isSheetOpen());
+        TLSheetWindow *window = controller->sheetWindow();
+        Screenshots::grab(window, QStringLiteral("every-sheet-") + sheet);
+        walkTheTabRound(window);
+        controller->endSheet(0);
+    }
+
+    void anAlertsButtonsTabFromLeftToRight_data()
+    {
+        QTest::addColumn<QStringList>("buttons");
+        QTest::newRow("two") << QStringList{"Cancel", "Contact Support"};
+        QTest::newRow("three") << QStringList{"Save", "Cancel", "Don't Save"};
+    }
+    void anAlertsButtonsTabFromLeftToRight()
+    {
+        QFETCH(QStringList, buttons);
+        AlertSpec alert;
+        alert.message = QStringLiteral("The vault could not be saved.");
+        alert.informativeText = QStringLiteral("Try again or cancel.");
+        alert.buttons = buttons;
+        const std::unique_ptr<QMessageBox> box = Alerts::makeMessageBox(alert, &parent);
+        QVERIFY(box);
+        box->setWindowModality(Qt::WindowModal);
+        box->open();
+        QVERIFY(QTest::qWaitForWindowActive(box.get()));
+        Screenshots::grab(box.get(), QStringLiteral("every-sheet-alert-%1").arg(buttons.size()));
+        walkTheTabRound(box.get());
+        box->done(0);
     }
 };
 
