@@ -6,10 +6,12 @@
 #include "widgets/MenuItemText.h"
 
 #include <QDate>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -24,6 +26,7 @@ TLCreditCardExpiryPicker::TLCreditCardExpiryPicker(QWidget *parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void TLCreditCardExpiryPicker::setMonth(unsigned month)
@@ -105,16 +108,155 @@ void TLCreditCardExpiryPicker::paintEvent(QPaintEvent *)
     Image join = Image::named(kJoin);
     join.setFlipped(true);
     join.drawAtPoint(canvas, QPointF(_monthRect.right() - 10, _monthRect.y()), 2);
+    if (hasFocus()) {
+        const QRectF box = _focusedPart == Part::Month ? _monthRect : _yearRect;
+        HUDSliceDrawing::drawFocusRing(painter, box.adjusted(1, 1, -1, -1), 5);
+    }
+}
+
+bool TLCreditCardExpiryPicker::event(QEvent *event)
+{
+    // Tab goes from the month to the year before it leaves, Shift+Tab the other way.
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (plain && key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier)
+            && _focusedPart == Part::Month) {
+            focusPart(Part::Year);
+            return true;
+        }
+        if (plain && key->key() == Qt::Key_Backtab && _focusedPart == Part::Year) {
+            focusPart(Part::Month);
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void TLCreditCardExpiryPicker::focusInEvent(QFocusEvent *event)
+{
+    // Entered backwards, the year is the part next to where the focus came from.
+    if (event->reason() == Qt::BacktabFocusReason)
+        _focusedPart = Part::Year;
+    else if (event->reason() == Qt::TabFocusReason)
+        _focusedPart = Part::Month;
+    _typedDigits.clear();
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void TLCreditCardExpiryPicker::focusOutEvent(QFocusEvent *event)
+{
+    _typedDigits.clear();
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+void TLCreditCardExpiryPicker::focusPart(Part part)
+{
+    _focusedPart = part;
+    _typedDigits.clear();
+    update();
+}
+
+void TLCreditCardExpiryPicker::keyPressEvent(QKeyEvent *event)
+{
+    const bool alt = event->modifiers() & Qt::AltModifier;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        focusPart(Part::Month);
+        return;
+    case Qt::Key_Right:
+        focusPart(Part::Year);
+        return;
+    case Qt::Key_Up:
+        stepFocusedPart(-1);
+        return;
+    case Qt::Key_Down:
+        if (!alt) {
+            stepFocusedPart(1);
+            return;
+        }
+        [[fallthrough]];
+    case Qt::Key_Space:
+    case Qt::Key_F4:
+        if (_focusedPart == Part::Month)
+            popUpMonthList();
+        else
+            popUpYearList();
+        return;
+    default:
+        break;
+    }
+    const QString text = event->text();
+    if (text.size() == 1 && text.at(0).isDigit()) {
+        typeDigit(text.at(0).digitValue());
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TLCreditCardExpiryPicker::stepFocusedPart(int steps)
+{
+    _typedDigits.clear();
+    const QStringList titles = _focusedPart == Part::Month ? monthTitles() : yearTitles();
+    const int current = _focusedPart == Part::Month
+                            ? int(_month)
+                            : (_year ? std::max(0, int(titles.indexOf(QString::number(_year)))) : 0);
+    chooseInFocusedPart(std::clamp(current + steps, 0, int(titles.size()) - 1));
+}
+
+void TLCreditCardExpiryPicker::typeDigit(int digit)
+{
+    // The digits typed so far and this one, when they still name an item; else this one alone.
+    const QStringList titles = _focusedPart == Part::Month ? monthTitles() : yearTitles();
+    const auto indexFor = [&](const QString &digits) -> int {
+        if (_focusedPart == Part::Month) {
+            const int month = digits.toInt();
+            return month >= 1 && month <= 12 ? month : -1;
+        }
+        for (int i = 1; i < titles.size(); ++i)
+            if (titles.at(i).startsWith(digits))
+                return i;
+        return -1;
+    };
+    QString digits = _typedDigits + QString::number(digit);
+    int index = indexFor(digits);
+    if (index < 0) {
+        digits = QString::number(digit);
+        index = indexFor(digits);
+    }
+    _typedDigits = index < 0 ? QString() : digits;
+    if (index >= 0)
+        chooseInFocusedPart(index);
+}
+
+void TLCreditCardExpiryPicker::chooseInFocusedPart(int index)
+{
+    if (_focusedPart == Part::Month) {
+        if (unsigned(index) == _month)
+            return;
+        _month = unsigned(index);
+    } else {
+        const unsigned year = yearTitles().value(index).toUInt(); // 0 for the empty item
+        if (year == _year)
+            return;
+        _year = year;
+    }
+    didChange();
 }
 
 void TLCreditCardExpiryPicker::mousePressEvent(QMouseEvent *event)
 {
     layOutBoxes();
     const QPointF at = event->position();
-    if (_monthRect.contains(at))
+    if (_monthRect.contains(at)) {
+        focusPart(Part::Month);
         popUpMonthList();
-    else if (_yearRect.contains(at))
+    } else if (_yearRect.contains(at)) {
+        focusPart(Part::Year);
         popUpYearList();
+    }
 }
 
 void TLCreditCardExpiryPicker::popUpMonthList()

@@ -14,7 +14,10 @@ public:
 };
 
 // The card's expiry: a month box and a year box drawn from slices, each opening a list to
-// choose from. Month 1..12 and the year as a plain number; 0 means none for both. The year
+// choose from. From the keyboard it is one stop of the Tab order with two parts: Tab and
+// Shift+Tab (or Left and Right) move between the month and the year, Up and Down step the
+// part with the focus through its list, typed digits pick a month or a year, and Space or
+// Alt+Down opens the list. Month 1..12 and the year as a plain number; 0 means none for both. The year
 // list offers a run of years from the first year (this year, or an older stored year), and a
 // stored year past the run as well.
 class TLCreditCardExpiryPicker : public QWidget
@@ -51,16 +54,30 @@ public:
     void popUpMonthList();
     void popUpYearList();
 
+    // Which box takes the keys while the picker has the focus.
+    enum class Part { Month, Year };
+    Part focusedPart() const { return _focusedPart; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void layOutBoxes();
     // Pops up `titles` over `box` with item `selected` current; the chosen index or -1.
     int popUpList(const QStringList &titles, int selected, const QRectF &box);
     void didChange();
+    void focusPart(Part part);
+    // Moves the focused part `steps` items along its list, stopping at the ends.
+    void stepFocusedPart(int steps);
+    void typeDigit(int digit);
+    // Sets the focused part to the item of its list at `index`; reports a change.
+    void chooseInFocusedPart(int index);
 
     TLCreditCardExpiryPickerDelegate *_delegate = nullptr;
     unsigned _month = 0;
@@ -70,4 +87,6 @@ private:
     unsigned _year = 0;
     QRectF _monthRect;
     QRectF _yearRect;
+    Part _focusedPart = Part::Month;
+    QString _typedDigits;
 };

@@ -12,11 +12,13 @@
 
 #include <QComboBox>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 using F = VaultRecordField;
@@ -68,8 +70,7 @@ TLCreditCardFormController::TLCreditCardFormController()
       _creditCardTypePopupButton(control<QComboBox>("creditCardTypePopupButton")),
       _creditCardArea(control<QWidget>("creditCardArea")),
       _creditCardImageView(control<QLabel>("creditCardImageView")),
-      _firstFormKeyView(titleTextField()),
-      _lastFormKeyView(control<QWidget>("noteScrollView"))
+      _firstFormKeyView(titleTextField())
 {
     connect(_creditCardTypePopupButton, &QComboBox::activated, this,
             [this](int index) { selectCreditCardType(index); });
@@ -93,13 +94,12 @@ TLCreditCardFormController::TLCreditCardFormController()
     _dynExpirationPicker->setObjectName(QStringLiteral("creditCardExpiryPicker"));
     _dynExpirationPicker->setDelegate(this);
     _creditCardArea->installEventFilter(this);
+    _creditCardImageView->installEventFilter(this);
 }
 
 TLCreditCardFormController::~TLCreditCardFormController()
 {
     _dynExpirationPicker->setDelegate(nullptr);
-    if (_lastCardKeyView)
-        _lastCardKeyView->removeEventFilter(this);
 }
 
 void TLCreditCardFormController::selectCreditCardType(int index)
@@ -148,19 +148,20 @@ void TLCreditCardFormController::layOutCard(const CardInfo &card)
         if (pos.keyViewPosition < byKeyPosition.size())
             byKeyPosition[pos.keyViewPosition] = field;
     }
-    // Tab from the form's last control runs through the card's fields and back to the first.
+    // Tab from the title runs over the card in the fields' key-view order, the expiry after
+    // the number, and on into the fields below the card; Shift+Tab walks the same way back.
     if (byKeyPosition[0]) {
-        QWidget *previous = _lastFormKeyView;
+        QWidget *previous = _firstFormKeyView;
         for (QWidget *field : byKeyPosition) {
             if (!field)
                 continue;
             QWidget::setTabOrder(previous, field);
             previous = field;
+            if (field == _dynTextFields[NumberField]) {
+                QWidget::setTabOrder(previous, _dynExpirationPicker);
+                previous = _dynExpirationPicker;
+            }
         }
-        if (_lastCardKeyView)
-            _lastCardKeyView->removeEventFilter(this);
-        _lastCardKeyView = previous;
-        _lastCardKeyView->installEventFilter(this);
     }
     _dynExpirationPicker->setGeometry(
         view.rect(card.pickerX, card.pickerY, kPickerWidth, TLCreditCardExpiryPicker::controlHeight()).toRect());
@@ -175,16 +176,34 @@ void TLCreditCardFormController::centreCardImage()
 
 void TLCreditCardFormController::didAttach() { centreCardImage(); }
 
+void TLCreditCardFormController::focusCardControlNearest(QPoint point)
+{
+    // The fields have no frame of their own: a click on the card (its PIN circle, a caption,
+    // beside a field) goes to the field or picker nearest to it.
+    std::vector<QWidget *> controls(_dynTextFields.begin(), _dynTextFields.end());
+    controls.push_back(_dynExpirationPicker);
+    QWidget *nearest = nullptr;
+    int nearestDistance = 0;
+    for (QWidget *control : controls) {
+        const QRect r = control->geometry();
+        const int dx = std::max({r.left() - point.x(), 0, point.x() - r.right()});
+        const int dy = std::max({r.top() - point.y(), 0, point.y() - r.bottom()});
+        const int distance = dx * dx + dy * dy;
+        if (control->isVisible() && (!nearest || distance < nearestDistance)) {
+            nearest = control;
+            nearestDistance = distance;
+        }
+    }
+    if (nearest)
+        nearest->setFocus(Qt::MouseFocusReason);
+}
+
 bool TLCreditCardFormController::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == _creditCardArea && event->type() == QEvent::Resize)
         centreCardImage();
-    if (watched == _lastCardKeyView && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Tab
-        && static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
-        _firstFormKeyView->setFocus(Qt::TabFocusReason);
-        return true;
-    }
+    if (watched == _creditCardImageView && event->type() == QEvent::MouseButtonPress)
+        focusCardControlNearest(static_cast<QMouseEvent *>(event)->position().toPoint());
     return TLEditRecordFormController::eventFilter(watched, event);
 }
 

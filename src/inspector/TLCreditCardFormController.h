@@ -62,15 +62,14 @@ private:
     void setCardType(std::int32_t type);
     void layOutCard(const CardInfo &card);
     void centreCardImage();
+    void focusCardControlNearest(QPoint point);
 
     QComboBox *_creditCardTypePopupButton;
     QWidget *_creditCardArea;
     QLabel *_creditCardImageView;
     QWidget *_firstFormKeyView;
-    QWidget *_lastFormKeyView;
     std::array<HUDBlkLabelTextField *, 5> _dynFieldTitles{};
     std::array<TLCreditCardTextField *, 4> _dynTextFields{};
     TLCreditCardExpiryPicker *_dynExpirationPicker = nullptr;
-    QWidget *_lastCardKeyView = nullptr;
     std::int32_t _cardType = -1;
 };

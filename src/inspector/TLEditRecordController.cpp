@@ -18,7 +18,7 @@
 
 #include <QComboBox>
 #include <QEvent>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -83,6 +83,9 @@ void TLEditRecordController::showHUDWindow()
 {
     const bool wasVisible = isWindowVisible();
     _fader->fadeIn();
+    // Coming forward, the window takes the keys in the form's first field: the toolbar's
+    // buttons must never hold them unasked.
+    bringFocusToWindow();
     if (!wasVisible)
         reportVisibility(true);
 }
@@ -311,7 +314,23 @@ void TLEditRecordController::initFormWithRecordType(std::int32_t recordType)
         setWindowFrameForFormSize(current.expandedTo(min));
     _window->setMinimumSize(windowSizeForFormSize(min));
     _formController->attachToSuperview(_mainView);
+    chainToolbarAfterForm();
     _recordType = recordType;
+}
+
+void TLEditRecordController::chainToolbarAfterForm()
+{
+    // Tab walks the form first and reaches the toolbar after the form's last control.
+    QWidget *last = nullptr;
+    for (QWidget *w = _window->nextInFocusChain(); w && w != _window.get(); w = w->nextInFocusChain()) {
+        if (_mainView->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus))
+            last = w;
+    }
+    if (!last)
+        return;
+    QWidget::setTabOrder(last, _trashButton);
+    QWidget::setTabOrder(_trashButton, _printButton);
+    QWidget::setTabOrder(_printButton, _categoryPopupButton);
 }
 
 QSize TLEditRecordController::windowSizeForFormSize(const QSize &formSize) const
@@ -369,8 +388,52 @@ void TLEditRecordController::storeWindowPosition()
     prefs.save();
 }
 
+void TLEditRecordController::watchDialogOpenedFromWindow()
+{
+    // A dialog that took the keys from this window (a box's panel and sheets, the delete
+    // question): when it closes, the keys come back here and the window stays in front,
+    // although the dialog sits on the main window.
+    QWidget *dialog = QApplication::activeModalWidget();
+    if (!dialog || dialog == _openedDialog || !isWindowVisible())
+        return;
+    if (_openedDialog)
+        _openedDialog->removeEventFilter(this);
+    _openedDialog = dialog;
+    _openedDialogHasKeys = QApplication::activeWindow() == dialog;
+    dialog->installEventFilter(this);
+}
+
+void TLEditRecordController::dialogOpenedFromWindowDidClose()
+{
+    if (_openedDialog)
+        _openedDialog->removeEventFilter(this);
+    const bool hadTheKeys = _openedDialogHasKeys;
+    _openedDialog = nullptr;
+    if (!hadTheKeys || !isWindowVisible())
+        return;
+    QWidget *focused = _window->focusWidget();
+    if (!focused || !focused->isEnabled() || !focused->isVisible()) {
+        if (QWidget *first = _formController ? _formController->firstResponder() : nullptr)
+            first->setFocus(Qt::OtherFocusReason);
+    }
+    _window->raise();
+    _window->activateWindow();
+}
+
 bool TLEditRecordController::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == _window.get() && event->type() == QEvent::WindowDeactivate)
+        watchDialogOpenedFromWindow();
+    if (watched == _openedDialog.data()) {
+        // Closing takes the keys from the dialog before it is hidden; only a user who went
+        // to another window while it was open keeps them from coming back here.
+        if (event->type() == QEvent::WindowActivate)
+            _openedDialogHasKeys = true;
+        else if (event->type() == QEvent::WindowDeactivate && !_openedDialog->isHidden())
+            _openedDialogHasKeys = false;
+        else if (event->type() == QEvent::Hide)
+            dialogOpenedFromWindowDidClose();
+    }
     if (watched == _window.get() && !_placing
         && (event->type() == QEvent::Move || event->type() == QEvent::Resize) && _window->isVisible())
         storeWindowPosition();

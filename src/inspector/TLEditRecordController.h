@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QList>
 #include <QPointF>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QtGlobal>
@@ -105,6 +106,9 @@ private:
     void reportSaveFailure();
     bool isRecordReadable() const;
     void initFormWithRecordType(std::int32_t recordType);
+    void chainToolbarAfterForm();
+    void watchDialogOpenedFromWindow();
+    void dialogOpenedFromWindowDidClose();
     void setWindowFrameForFormSize(const QSize &formSize);
     QSize windowSizeForFormSize(const QSize &formSize) const;
     void storeWindowPosition();
@@ -135,4 +139,6 @@ private:
     bool _placing = false;
     bool _saveFailureReported = false;
     std::unique_ptr<Timer> _pauseBeforeSaveTimer;
+    QPointer<QWidget> _openedDialog;
+    bool _openedDialogHasKeys = false;
 };

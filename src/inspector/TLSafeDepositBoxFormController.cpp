@@ -76,9 +76,24 @@ void TLSafeDepositBoxFormController::didLoadRecord(const VaultRecord &record)
 void TLSafeDepositBoxFormController::showButtonsAndIcon(bool modal)
 {
     const bool contents = !modal && boxHasContents();
-    _addFilesFoldersButton->setEnabled(!modal);
-    _deleteAllButton->setEnabled(contents);
-    _extractButton->setEnabled(contents);
+    // A button that goes dark under the keys would hand them on down the Tab order, to the
+    // toolbar's trash button: they wait in the title and come back when it lights again.
+    QWidget *window = formView()->window();
+    const auto enable = [&](QAbstractButton *button, bool enabled) {
+        if (!enabled && button->isEnabled() && window->focusWidget() == button && titleTextField()) {
+            _buttonWithKeys = button;
+            titleTextField()->setFocus(Qt::OtherFocusReason);
+        }
+        button->setEnabled(enabled);
+        if (enabled && _buttonWithKeys == button) {
+            _buttonWithKeys = nullptr;
+            if (window->focusWidget() == titleTextField())
+                button->setFocus(Qt::OtherFocusReason);
+        }
+    };
+    enable(_addFilesFoldersButton, !modal);
+    enable(_deleteAllButton, contents);
+    enable(_extractButton, contents);
     _iconView->setHasContents(contents);
 }
 

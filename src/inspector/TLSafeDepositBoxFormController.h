@@ -4,6 +4,7 @@
 #include "inspector/TLSafeDepositBoxControllerDelegate.h"
 #include "inspector/TLSafeDepositBoxIconView.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -74,6 +75,7 @@ private:
     QAbstractButton *_addFilesFoldersButton = nullptr;
     QAbstractButton *_deleteAllButton = nullptr;
     QAbstractButton *_extractButton = nullptr;
+    QPointer<QAbstractButton> _buttonWithKeys; // disabled under the keys, until lit again
     QLabel *_dateCreatedTextField = nullptr;
     QLabel *_dateModifiedTextField = nullptr;
     QLabel *_compressedSizeTextField = nullptr;

@@ -121,7 +121,7 @@ private slots:
         QCOMPARE(VaultRecord(db, row).creditCardType(), 0);
     }
 
-    void tabRunsThroughTheCardAndBack()
+    void tabRunsOverTheCardAfterTheTitle()
     {
         const qint64 row = addRecord(*db, VaultRecordTypeCreditCard, "Card");
         TLEditRecordController &in = resetInspector(delegate);
@@ -129,11 +129,13 @@ private slots:
         in.showHUDWindow();
         QApplication::setActiveWindow(in.window());
         auto *form = dynamic_cast<TLCreditCardFormController *>(in.form());
-        QWidget *note = formControl<QWidget>(in, "noteScrollView");
-        note->setFocus(Qt::TabFocusReason);
-        QCOMPARE(QApplication::focusWidget(), note);
-        const QList<QWidget *> expected = {form->cardField(3), form->cardField(0), form->cardField(1),
-                                           form->cardField(2), formControl(in, "titleTextField")};
+        QWidget *title = formControl<QWidget>(in, "titleTextField");
+        title->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), title);
+        // The expiry picker takes two presses: its month, then its year.
+        const QList<QWidget *> expected = {form->cardField(3), form->cardField(0), form->expiryPicker(),
+                                           form->expiryPicker(), form->cardField(1), form->cardField(2),
+                                           formControl(in, "custServicePhoneTextField")};
         for (QWidget *next : expected) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);
