@@ -9,6 +9,8 @@ function(tl_library name)
   endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  # The program's own code stays free of warnings: one stops its build.
+  target_compile_options(${name} PRIVATE -Werror)
   # Our own libraries join only once they have sources (folders are added lowest first).
   foreach(dep IN LISTS ARG_DEPS)
     if(NOT dep MATCHES "^tl_" OR TARGET ${dep})
