@@ -3,7 +3,7 @@
 #include "app/TLMakerPages.h"
 #include "platform/core/L10n.h"
 #include "platform/gui/Alert.h"
-#include "platform/gui/UrlOpener.h"
+#include "platform/core/UrlOpener.h"
 
 void BHProblemHelper::showErrorAlertWithTitle(const QString &title, const QString &description,
                                               const QString &error, QWidget *parent) const

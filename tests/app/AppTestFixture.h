@@ -12,7 +12,7 @@
 #include "app/TLAppTerminationController.h"
 #include "FakeWindows.h"
 #include "platform/core/Clock.h"
-#include "platform/gui/Alert.h"
+#include "support/ScriptedAlerts.h"
 #include "platform/gui/QuitCoordinator.h"
 #include "support/AppQuitDelegate.h"
 #include "vault/VaultDatabase.h"

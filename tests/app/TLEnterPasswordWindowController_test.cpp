@@ -1,5 +1,5 @@
 #include "app/TLEnterPasswordWindowController.h"
-#include "platform/gui/Alert.h"
+#include "support/ScriptedAlerts.h"
 #include "platform/gui/QuitCoordinator.h"
 
 #include "support/QtTestMain.h"

@@ -3,8 +3,8 @@
 #include "app/TLBundle.h"
 #include "app/TLMakerPages.h"
 #include "app/TLSheetHelper.h"
-#include "platform/gui/Alert.h"
-#include "platform/gui/UrlOpener.h"
+#include "support/ScriptedAlerts.h"
+#include "support/RecordingUrlOpener.h"
 
 #include "support/QtTestMain.h"
 

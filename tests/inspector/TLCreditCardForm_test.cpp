@@ -4,7 +4,7 @@
 
 #include "inspector/TLCreditCardFormController.h"
 #include "inspector/TLCreditCardTextField.h"
-#include "platform/gui/Alert.h"
+#include "support/ScriptedAlerts.h"
 #include "platform/gui/Image.h"
 #include "support/QtTestMain.h"
 #include "widgets/HUDBlkLabelTextField.h"

@@ -1,9 +1,9 @@
 // What the inspector keeps of the item it showed once the vault is locked.
 #include "InspectorTestSupport.h"
 
-#include "platform/gui/Alert.h"
 #include "support/FreedMemoryWatch.h"
 #include "support/QtTestMain.h"
+#include "support/ScriptedAlerts.h"
 #include "widgets/HUDPlatedTextView.h"
 
 #include <memory>

@@ -6,9 +6,9 @@
 #include "app/TLAppPrefs.h"
 #include "inspector/TLEditRecordEditingForm.h"
 #include "platform/core/Clock.h"
-#include "platform/gui/Alert.h"
 #include "platform/gui/QuitCoordinator.h"
 #include "support/AppQuitDelegate.h"
+#include "support/ScriptedAlerts.h"
 #include "support/QtTestMain.h"
 #include "widgets/HUDPlatedTextView.h"
 

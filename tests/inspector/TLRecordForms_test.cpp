@@ -7,7 +7,7 @@
 #include "inspector/TLPasswordFormController.h"
 #include "inspector/TLShortDateFormat.h"
 #include "platform/core/BrowserAutomation.h"
-#include "platform/gui/Alert.h"
+#include "support/ScriptedAlerts.h"
 #include "support/QtTestMain.h"
 #include "vault/TLAutofillManager.h"
 #include "widgets/HUDBlkTextFieldCB.h"

@@ -9,7 +9,7 @@
 #include "mainwindow/TLMainWindowCategoryTableController.h"
 #include "mainwindow/TLMainWindowCategoryView.h"
 #include "mainwindow/TLMainWindowController.h"
-#include "platform/gui/Alert.h"
+#include "support/ScriptedAlerts.h"
 #include "support/QtTestMain.h"
 #include "widgets/BHGridView.h"
 #include "widgets/GradientSelectionTableView.h"

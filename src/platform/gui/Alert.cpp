@@ -93,32 +93,3 @@ std::unique_ptr<QMessageBox> makeMessageBox(const AlertSpec &alert, QWidget *par
 }
 
 } // namespace Alerts
-
-ScriptedAlerts::ScriptedAlerts() : _previous(Alerts::setPresenter(this)) {}
-
-ScriptedAlerts::~ScriptedAlerts() { Alerts::setPresenter(_previous); }
-
-int ScriptedAlerts::runModal(const AlertSpec &alert, QWidget *)
-{
-    _shown.append(alert);
-    return _answers.isEmpty() ? alert.defaultButton : _answers.takeFirst();
-}
-
-void ScriptedAlerts::beginSheet(const AlertSpec &alert, QWidget *window,
-                                std::function<void(int)> didEnd)
-{
-    if (!window)
-        return;
-    _shown.append(alert);
-    _sheets.append({window, std::move(didEnd)});
-}
-
-bool ScriptedAlerts::answerSheet(int answer)
-{
-    if (_sheets.isEmpty())
-        return false;
-    Sheet sheet = _sheets.takeFirst();
-    if (sheet.didEnd)
-        sheet.didEnd(answer);
-    return true;
-}

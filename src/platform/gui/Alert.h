@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QList>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -24,7 +23,7 @@ struct AlertSpec
 };
 
 // Shows alerts: modal ones that return their answer, and sheets on a window that report
-// their answer later. The program uses QMessageBox; tests install a ScriptedAlerts.
+// their answer later. The program uses QMessageBox; tests install their own presenter.
 class AlertPresenter
 {
 public:
@@ -53,35 +52,3 @@ inline void beginSheet(const AlertSpec &alert, QWidget *window, std::function<vo
 // one set, Escape on the default only when it is the only button). Exposed for tests.
 std::unique_ptr<QMessageBox> makeMessageBox(const AlertSpec &alert, QWidget *parent);
 } // namespace Alerts
-
-// A presenter for tests: modal alerts take their answers from a queue (the default button
-// when it is empty); sheets stay open until the test answers them. Every alert is recorded.
-class ScriptedAlerts final : public AlertPresenter
-{
-public:
-    ScriptedAlerts();  // installs itself
-    ~ScriptedAlerts() override; // puts the previous presenter back
-
-    void queueAnswer(int answer) { _answers.append(answer); }
-
-    int runModal(const AlertSpec &alert, QWidget *parent) override;
-    void beginSheet(const AlertSpec &alert, QWidget *window,
-                    std::function<void(int)> didEnd) override;
-
-    const QList<AlertSpec> &shown() const { return _shown; }
-    int openSheetCount() const { return int(_sheets.size()); }
-    QWidget *sheetWindow() const { return _sheets.isEmpty() ? nullptr : _sheets.first().window; }
-    // Ends the oldest open sheet with `answer`; false when none is open.
-    bool answerSheet(int answer);
-
-private:
-    struct Sheet
-    {
-        QPointer<QWidget> window;
-        std::function<void(int)> didEnd;
-    };
-    AlertPresenter *_previous = nullptr;
-    QList<int> _answers;
-    QList<AlertSpec> _shown;
-    QList<Sheet> _sheets;
-};

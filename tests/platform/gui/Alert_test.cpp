@@ -1,5 +1,6 @@
 #include "platform/gui/Alert.h"
-#include "platform/gui/UrlOpener.h"
+#include "support/RecordingUrlOpener.h"
+#include "support/ScriptedAlerts.h"
 
 #include "support/QtTestMain.h"
 

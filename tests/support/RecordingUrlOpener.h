@@ -9,8 +9,8 @@
 class RecordingUrlOpener
 {
 public:
-    RecordingUrlOpener();
-    ~RecordingUrlOpener();
+    RecordingUrlOpener() : _previous(UrlOpener::setHandler([this](const QUrl &url) { _opened.append(url); })) {}
+    ~RecordingUrlOpener() { UrlOpener::setHandler(std::move(_previous)); }
     RecordingUrlOpener(const RecordingUrlOpener &) = delete;
     RecordingUrlOpener &operator=(const RecordingUrlOpener &) = delete;
 
