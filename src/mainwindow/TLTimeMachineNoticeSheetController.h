@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/TLSheetController.h"
+#include "platform/gui/Alert.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -32,9 +33,13 @@ public:
     void openSheet();
     void closeSheet();
 
-    // The buttons' actions.
+    // The buttons' actions. Open Backup Settings starts the backup tool; when none can be
+    // started, an alert on the modal window names the folder to back up instead.
     void openPrefs();
     void skip();
+
+    // What that alert says.
+    static AlertSpec noBackupToolAlert();
 
 protected:
     void setUpWindow(TLSheetWindow *window) override;

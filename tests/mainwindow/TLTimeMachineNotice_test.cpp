@@ -6,6 +6,8 @@
 #include "mainwindow/TLTimeMachineNoticeSheetController.h"
 #include "platform/core/BackupSettings.h"
 #include "support/QtTestMain.h"
+#include "support/ScriptedAlerts.h"
+#include "vault/VaultDatabase.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -70,15 +72,18 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<bool>("toolInstalled");
         QTest::addColumn<bool>("toolStarts");
-        QTest::newRow("open settings") << "openPrefsButton" << true << true;
-        QTest::newRow("open settings, no backup tool") << "openPrefsButton" << false << false;
-        QTest::newRow("not now") << "skipButton" << true << false;
+        QTest::addColumn<bool>("namesTheFolder");
+        QTest::newRow("open settings") << "openPrefsButton" << true << true << false;
+        QTest::newRow("open settings, no backup tool") << "openPrefsButton" << false << false << true;
+        QTest::newRow("not now") << "skipButton" << true << false << false;
     }
     void eitherButtonClosesAndLeavesModalModeFirst()
     {
         QFETCH(QString, button);
         QFETCH(bool, toolInstalled);
         QFETCH(bool, toolStarts);
+        QFETCH(bool, namesTheFolder);
+        ScriptedAlerts alerts;
         std::unique_ptr<FakeBackupTool> tool;
         if (toolInstalled)
             tool = std::make_unique<FakeBackupTool>();
@@ -103,6 +108,14 @@ private slots:
         QCOMPARE(delegate.closes, 1);
         QCOMPARE(delegate.modalCounterAtClose, 0);
         QVERIFY(!delegate.sheetOpenAtClose);
+        // Without a tool to open, an alert on the window says which folder to back up.
+        QCOMPARE(alerts.openSheetCount(), namesTheFolder ? 1 : 0);
+        if (namesTheFolder) {
+            QCOMPARE(alerts.sheetWindow(), &window);
+            QVERIFY2(alerts.shown().first().informativeText.contains(VaultDatabase::pathForDatabase()),
+                     qPrintable(alerts.shown().first().informativeText));
+            QVERIFY(alerts.answerSheet(0));
+        }
         if (toolStarts)
             QCOMPARE(tool->waitForArguments(), QStringLiteral("--preferences\n"));
         else if (tool) {
