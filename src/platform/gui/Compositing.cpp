@@ -25,7 +25,8 @@ inline int plusDarkerChannel(int alpha, int sa, int sc, int da, int dc)
     return std::clamp(alpha - (sa - sc) - (da - dc), 0, alpha);
 }
 
-// The raster image behind the painter, when there is one and the painter only translates.
+// The raster image behind the painter, when there is one and the painter only translates and
+// scales (a widget on a screen drawn at twice the scale paints through a scaling transform).
 QImage *rasterTarget(QPainter &painter)
 {
     QPaintEngine *engine = painter.paintEngine();
@@ -38,7 +39,7 @@ QImage *rasterTarget(QPainter &painter)
     if (image->format() != QImage::Format_ARGB32_Premultiplied
         && image->format() != QImage::Format_RGB32)
         return nullptr;
-    if (painter.deviceTransform().type() > QTransform::TxTranslate)
+    if (painter.deviceTransform().type() > QTransform::TxScale)
         return nullptr;
     return image;
 }
@@ -119,10 +120,14 @@ void Compositing::paint(QPainter &painter, std::uint32_t operation, const QRectF
         if (!clip.isEmpty())
             plusDarker(*target, layer, deviceArea.topLeft(), clip);
     } else {
+        // The layer is in device pixels; the device's own pixel ratio still scales what the
+        // painter draws after its transform is reset.
+        const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+        layer.setDevicePixelRatio(ratio);
         painter.resetTransform();
         painter.setOpacity(1.0);
         painter.setCompositionMode(QPainter::CompositionMode_Multiply);
-        painter.drawImage(deviceArea.topLeft(), layer);
+        painter.drawImage(QPointF(deviceArea.topLeft()) / ratio, layer);
     }
     painter.restore();
 }
