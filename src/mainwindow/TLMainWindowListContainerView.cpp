@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QTimer>
 
 namespace {
@@ -92,6 +93,22 @@ TLMainWindowListContainerView::TLMainWindowListContainerView(QWidget *parent, TL
         "QLineEdit#searchField:focus { border: 1px solid rgb(120, 170, 240); }"));
     // Only the user's edits search: text put back in the field starts nothing.
     connect(_searchField, &QLineEdit::textEdited, this, [this](const QString &text) { searchFieldTextEdited(text); });
+    // Ctrl+F anywhere in the window goes to the search; Escape there ends it, as the field's
+    // clear button does.
+    auto *find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+    find->setContext(Qt::WindowShortcut);
+    connect(find, &QShortcut::activated, this, [this] {
+        _searchField->setFocus(Qt::ShortcutFocusReason);
+        _searchField->selectAll();
+    });
+    auto *endSearch = new QShortcut(QKeySequence(Qt::Key_Escape), _searchField);
+    endSearch->setContext(Qt::WidgetShortcut);
+    connect(endSearch, &QShortcut::activated, this, [this] {
+        if (_searchField->text().isEmpty())
+            return;
+        _searchField->clear();
+        searchFieldTextEdited(QString());
+    });
 
     setFocusProxy(_listView);
     relayout();

@@ -142,6 +142,28 @@ private slots:
         QCOMPARE(list().numVisibleItems(), 3u);
     }
 
+    void ctrlFGoesToTheSearchAndEscapeEndsIt()
+    {
+        _pane->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(_pane.get()));
+        list().setFocus();
+        QTest::keyClick(&list(), Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), _pane->searchField());
+        QTest::keyClicks(_pane->searchField(), "an");
+        QCOMPARE(list().numVisibleItems(), 1u); // Banana
+        const int actions = _recorder.actions;
+        QTest::keyClick(_pane->searchField(), Qt::Key_Escape);
+        QCOMPARE(_pane->searchField()->text(), QString());
+        QCOMPARE(list().numVisibleItems(), 3u);
+        QCOMPARE(_recorder.actions, actions + 1);
+        // Ctrl+F again selects what is there, so typing replaces it.
+        QTest::keyClicks(_pane->searchField(), "ch");
+        list().setFocus();
+        QTest::keyClick(&list(), Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), _pane->searchField());
+        QCOMPARE(_pane->searchField()->selectedText(), QStringLiteral("ch"));
+    }
+
     void buttonsKeysAndCategoryPaneReachTheApplication()
     {
         _pane->addItemButton()->click();
