@@ -9,9 +9,12 @@
 #include "platform/gui/Shadow.h"
 #include "platform/gui/ShadowPainter.h"
 #include "platform/gui/ViewCoordinates.h"
+#include "widgets/HUDSliceDrawing.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -72,6 +75,42 @@ void TLAboutWindowImageView::paintEvent(QPaintEvent *)
         p.setPen(Qt::white);
         p.drawText(textRect, Qt::AlignCenter, text);
     });
+
+    if (hasFocus()) {
+        const QRectF link = ViewCoordinates::unflipped(height()).rect(_urlRect);
+        HUDSliceDrawing::drawFocusRing(painter, link.adjusted(-4, -3, 4, 3), 6);
+    }
+}
+
+void TLAboutWindowImageView::keyPressEvent(QKeyEvent *event)
+{
+    if (!_delegate) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        _delegate->aboutWindowImageViewURLButtonClicked();
+        break;
+    case Qt::Key_Escape:
+        _delegate->aboutWindowImageViewCancelled();
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void TLAboutWindowImageView::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void TLAboutWindowImageView::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void TLAboutWindowImageView::mouseMoveEvent(QMouseEvent *event)
@@ -141,3 +180,5 @@ void TLAboutWindowController::aboutWindowImageViewURLButtonClicked()
 }
 
 void TLAboutWindowController::aboutWindowImageViewMouseDownAtPoint(QPointF) { hideWindow(); }
+
+void TLAboutWindowController::aboutWindowImageViewCancelled() { hideWindow(); }

@@ -16,10 +16,14 @@ public:
     virtual void aboutWindowImageViewURLButtonClicked() = 0;
     // A click anywhere else; `point` in the view's own coordinates (y grows upwards).
     virtual void aboutWindowImageViewMouseDownAtPoint(QPointF point) = 0;
+    // Escape.
+    virtual void aboutWindowImageViewCancelled() = 0;
 };
 
 // The About picture with the version over it and a clickable area that opens the product's
-// page. The view's own coordinates have their origin at the bottom-left corner.
+// page. The view's own coordinates have their origin at the bottom-left corner. The area is
+// also the panel's one control for the keyboard: with the focus it wears the focus ring,
+// Return opens the page and Escape goes away.
 class TLAboutWindowImageView : public QWidget
 {
 public:
@@ -41,6 +45,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     QPointF viewPointOf(QPointF qtPoint) const;
@@ -77,6 +84,7 @@ private:
 
     void aboutWindowImageViewURLButtonClicked() override;
     void aboutWindowImageViewMouseDownAtPoint(QPointF point) override;
+    void aboutWindowImageViewCancelled() override;
 
     QWidget *_window = nullptr;
     TLAboutWindowImageView *_imageView = nullptr;

@@ -101,6 +101,27 @@ private slots:
         QCOMPARE(panels, 1);
     }
 
+    void keysCloseItOrOpenThePage_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("Return") << int(Qt::Key_Return) << true;
+        QTest::newRow("Enter") << int(Qt::Key_Enter) << true;
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << false;
+    }
+    void keysCloseItOrOpenThePage()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, opens);
+        TLAboutWindowController &about = TLAboutWindowController::defaultController();
+        about.showWindow();
+        QVERIFY(about.window()->isVisible());
+        QCOMPARE(about.window()->focusWidget(), about.imageView());
+        QTest::keyClick(about.window()->focusWidget(), Qt::Key(key));
+        QVERIFY(!about.window()->isVisible());
+        QCOMPARE(_opened, opens ? QList<QUrl>{TLMakerPages::productPage()} : QList<QUrl>{});
+    }
+
     void losingTheActiveStateHidesIt()
     {
         TLAboutWindowController &about = TLAboutWindowController::defaultController();
