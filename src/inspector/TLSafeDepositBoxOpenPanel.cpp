@@ -2,14 +2,20 @@
 
 #include "platform/core/L10n.h"
 
+#include <QAbstractItemView>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 
-// A file dialog that takes folders as well as files: Open with a folder selected chooses the
-// folder instead of going into it (a double click still goes in).
+// A file dialog that takes folders as well as files. Its Add button adds what is chosen in
+// the list, folders included. Return in the name field goes by what was typed, as in every
+// file chooser: a folder opens (nothing is added), files are chosen.
 class FilesAndFoldersDialog final : public QFileDialog
 {
 public:
@@ -18,10 +24,12 @@ public:
 
     void accept() override
     {
+        const QLineEdit *nameField = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        const bool typed = nameField && nameField->hasFocus();
         const QStringList paths = selectedFiles();
         const bool allExist =
             !paths.isEmpty() && std::all_of(paths.begin(), paths.end(), [](const QString &p) { return QFileInfo::exists(p); });
-        if (fileMode() == QFileDialog::ExistingFiles && allExist) {
+        if (fileMode() == QFileDialog::ExistingFiles && !typed && allExist) {
             chosen = paths;
             QDialog::accept();
             return;
@@ -35,6 +43,25 @@ public:
         if (result == QDialog::Accepted && chosen.isEmpty())
             chosen = selectedFiles();
         QFileDialog::done(result);
+    }
+
+    // The file dialog names its button Open whenever a folder is selected; here the button adds
+    // the folder, and says so.
+    void keepAcceptLabel(const QString &label)
+    {
+        const auto relabel = [this, label] {
+            auto *buttons = findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+            if (QPushButton *button = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr)
+                button->setText(label);
+        };
+        setLabelText(QFileDialog::Accept, label);
+        if (auto *nameField = findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            connect(nameField, &QLineEdit::textChanged, this, relabel);
+        if (auto *list = findChild<QAbstractItemView *>(QStringLiteral("listView"))) {
+            connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, relabel);
+            connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this, relabel);
+        }
+        connect(this, &QFileDialog::directoryEntered, this, relabel);
     }
 };
 
@@ -57,6 +84,7 @@ void runFileDialog(QWidget *parent, TLSafeDepositBoxOpenPanel::Kind kind, TLSafe
     } else {
         dialog->setFileMode(QFileDialog::ExistingFiles);
         dialog->setWindowTitle(L10n::localized(QStringLiteral("Add Files and Folders")));
+        dialog->keepAcceptLabel(L10n::localized(QStringLiteral("Add")));
     }
     QObject::connect(dialog, &QDialog::finished, dialog, [dialog, done](int result) {
         done(result == QDialog::Accepted ? dialog->chosen : QStringList());

@@ -1,0 +1,144 @@
+// The box form's Add Files and Folders panel, the real file dialog on a real X server: a typed
+// folder opens, and only the Add button adds what is chosen.
+
+#include "inspector/TLSafeDepositBoxOpenPanel.h"
+
+#include "support/QtTestMain.h"
+#include "support/Screenshots.h"
+
+#include <QAbstractItemView>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <optional>
+
+namespace {
+
+// What the user does in the panel once it shows `folder`.
+enum class Gesture {
+    TypeFolderAndReturn,   // the folder's full path typed, then Return
+    TypeFileAndReturn,     // a file's full path typed, then Return
+    ChooseFolderAndAdd,    // the folder picked in the list, then the Add button
+    ChooseFolderAndSpaceOnAdd, // the same with Tab to the Add button and Space
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Gesture)
+
+class TLSafeDepositBoxOpenPanelTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void typedFoldersOpenAndOnlyAddAdds_data()
+    {
+        QTest::addColumn<Gesture>("gesture");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<QString>("added");     // relative to the scratch folder
+        QTest::addColumn<QString>("showsFolder"); // where the panel is once it stays open
+        QTest::newRow("typed folder, Return") << Gesture::TypeFolderAndReturn << false << QString() << "Letters";
+        QTest::newRow("typed file, Return") << Gesture::TypeFileAndReturn << true << "note.txt" << QString();
+        QTest::newRow("folder chosen, Add clicked") << Gesture::ChooseFolderAndAdd << true << "Letters" << QString();
+        QTest::newRow("folder chosen, Space on Add") << Gesture::ChooseFolderAndSpaceOnAdd << true << "Letters"
+                                                     << QString();
+    }
+    void typedFoldersOpenAndOnlyAddAdds()
+    {
+        QFETCH(Gesture, gesture);
+        QFETCH(bool, closes);
+        QFETCH(QString, added);
+        QFETCH(QString, showsFolder);
+
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        const QDir root(scratch.path());
+        QVERIFY(root.mkpath(QStringLiteral("Letters/inside")));
+        QFile note(root.filePath(QStringLiteral("note.txt")));
+        QVERIFY(note.open(QIODevice::WriteOnly));
+        note.write("a note");
+        note.close();
+
+        QWidget window;
+        window.resize(900, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        std::optional<QStringList> result;
+        int answers = 0;
+        TLSafeDepositBoxOpenPanel::run(&window, TLSafeDepositBoxOpenPanel::Kind::FilesAndFolders,
+                                       [&](const QStringList &paths) {
+                                           result = paths;
+                                           ++answers;
+                                       });
+        QPointer<QFileDialog> panel = window.findChild<QFileDialog *>();
+        QVERIFY(panel);
+        QTRY_VERIFY(panel->isVisible());
+        QTRY_VERIFY(panel->isActiveWindow());
+        panel->setDirectory(root);
+        auto *nameField = panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        auto *list = panel->findChild<QAbstractItemView *>(QStringLiteral("listView"));
+        auto *buttons = panel->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        QVERIFY(nameField && list && buttons);
+        QPushButton *add = buttons->button(QDialogButtonBox::Open);
+        QVERIFY(add);
+        QCOMPARE(add->text(), QStringLiteral("Add"));
+
+        // A click on the folder in the list, once the list shows the scratch folder.
+        const auto chooseLetters = [&] {
+            const auto letters = [&] {
+                const QModelIndexList found = list->model()->match(list->model()->index(0, 0, list->rootIndex()),
+                                                                   Qt::DisplayRole, QStringLiteral("Letters"));
+                return found.isEmpty() ? QModelIndex() : found.first();
+            };
+            QTRY_VERIFY(letters().isValid());
+            list->scrollTo(letters());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(letters()).center());
+            QTRY_COMPARE(list->selectionModel()->selectedRows(), QModelIndexList{letters()});
+            QVERIFY(add->isEnabled());
+            QCOMPARE(add->text(), QStringLiteral("Add"));
+        };
+        switch (gesture) {
+        case Gesture::TypeFolderAndReturn:
+        case Gesture::TypeFileAndReturn:
+            nameField->setFocus();
+            QTest::keyClicks(nameField, root.filePath(gesture == Gesture::TypeFolderAndReturn ? "Letters" : "note.txt"));
+            QTest::keyClick(nameField, Qt::Key_Return);
+            break;
+        case Gesture::ChooseFolderAndAdd:
+            chooseLetters();
+            QTest::mouseClick(add, Qt::LeftButton);
+            break;
+        case Gesture::ChooseFolderAndSpaceOnAdd:
+            chooseLetters();
+            add->setFocus();
+            QTest::keyClick(add, Qt::Key_Space);
+            break;
+        }
+        if (QTest::currentTestFailed())
+            return;
+        QTest::qWait(100);
+        Screenshots::grab(panel ? static_cast<QWidget *>(panel) : &window,
+                          QStringLiteral("open-panel-") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
+
+        if (closes) {
+            QTRY_VERIFY(result.has_value());
+            QCOMPARE(*result, QStringList{root.filePath(added)});
+            QTest::qWait(100);
+            QCOMPARE(answers, 1);
+            return;
+        }
+        QVERIFY2(!result.has_value(), qPrintable(result ? result->join(", ") : QString()));
+        QVERIFY(panel && panel->isVisible());
+        QCOMPARE(QDir(panel->directory()).canonicalPath(), QDir(root.filePath(showsFolder)).canonicalPath());
+        panel->reject();
+        QTRY_VERIFY(result.has_value());
+        QCOMPARE(*result, QStringList());
+    }
+};
+
+TL_QTEST_XMAIN(TLSafeDepositBoxOpenPanelTest)
+#include "TLSafeDepositBoxOpenPanel_xtest.moc"
