@@ -1,5 +1,7 @@
 #include "app/TLWindowController.h"
 
+#include "platform/gui/TabOrder.h"
+
 #include "app/TLBundle.h"
 #include "platform/gui/ViewCoordinates.h"
 #include "platform/gui/WindowPlacement.h"
@@ -41,6 +43,7 @@ TLControllerWindow *TLWindowController::window()
     _window->setWindowOpacity(0.0);
     _window->shouldClose = [this] { return windowShouldClose(); };
     windowDidLoad();
+    TabOrder::orderAsShownWhenShown(_window.get());
     return _window.get();
 }
 

@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -235,24 +236,33 @@ private slots:
         controller->endSheet(0);
     }
 
-    void aWindowsTitleShowsNoFormat_data()
+    // The free-standing windows, by name; "about" is the About panel's own controller.
+    static void addWindowRows(bool withAbout)
     {
         QTest::addColumn<QString>("window");
-        for (const char *name : {"enter password", "set password", "lock-out", "password change progress", "about"})
+        for (const char *name : {"enter password", "set password", "lock-out", "password change progress"})
             QTest::newRow(name) << QString::fromLatin1(name);
+        if (withAbout)
+            QTest::newRow("about") << QStringLiteral("about");
     }
+    static std::unique_ptr<TLWindowController> makeWindowController(const QString &window)
+    {
+        if (window == "enter password")
+            return std::make_unique<TLEnterPasswordWindowController>();
+        if (window == "set password")
+            return std::make_unique<TLSetPasswordWindowController>();
+        if (window == "lock-out")
+            return std::make_unique<TLVaultLockoutWindowController>(90.0);
+        if (window == "password change progress")
+            return std::make_unique<TLChangePasswordProgressWindowController>();
+        return nullptr;
+    }
+
+    void aWindowsTitleShowsNoFormat_data() { addWindowRows(true); }
     void aWindowsTitleShowsNoFormat()
     {
         QFETCH(QString, window);
-        std::unique_ptr<TLWindowController> controller;
-        if (window == "enter password")
-            controller = std::make_unique<TLEnterPasswordWindowController>();
-        else if (window == "set password")
-            controller = std::make_unique<TLSetPasswordWindowController>();
-        else if (window == "lock-out")
-            controller = std::make_unique<TLVaultLockoutWindowController>(90.0);
-        else if (window == "password change progress")
-            controller = std::make_unique<TLChangePasswordProgressWindowController>();
+        std::unique_ptr<TLWindowController> controller = makeWindowController(window);
         QWidget *shown = nullptr;
         if (controller) {
             controller->showWindow();
@@ -266,6 +276,24 @@ private slots:
         const QString title = shown->windowTitle();
         QVERIFY2(!hasRawFormat(title), qPrintable(title));
         shown->hide();
+    }
+
+    void tabWalksAWindowsControlsAsShown_data() { addWindowRows(false); }
+    void tabWalksAWindowsControlsAsShown()
+    {
+        QFETCH(QString, window);
+        const std::unique_ptr<TLWindowController> controller = makeWindowController(window);
+        QVERIFY(controller);
+        controller->showWindow();
+        QWidget *shown = controller->window();
+        QVERIFY(shown);
+        QVERIFY(QTest::qWaitForWindowActive(shown));
+        // Every button of the window takes part, as it does once the user has typed.
+        for (auto *button : shown->findChildren<QPushButton *>())
+            button->setEnabled(true);
+        Screenshots::grab(shown, QStringLiteral("every-window-") + window);
+        walkTheTabRound(shown);
+        controller->hideWindow();
     }
 
     void tabWalksTheControlsAsShown_data() { addSheetRows(); }

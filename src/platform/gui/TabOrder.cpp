@@ -32,7 +32,13 @@ bool takesTab(const QWidget *control, const QWidget *window)
 class ShowWatcher : public QObject
 {
 public:
-    explicit ShowWatcher(QWidget *window) : QObject(window) { window->installEventFilter(this); }
+    static constexpr const char *kName = "TabOrderShowWatcher";
+
+    explicit ShowWatcher(QWidget *window) : QObject(window)
+    {
+        setObjectName(QLatin1String(kName));
+        window->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -80,7 +86,8 @@ void orderAsShown(QWidget *window)
 
 void orderAsShownWhenShown(QWidget *window)
 {
-    if (window && !window->findChild<ShowWatcher *>(QString(), Qt::FindDirectChildrenOnly))
+    // By name: without a meta-object of its own, findChild<ShowWatcher *> would take any child.
+    if (window && !window->findChild<QObject *>(QLatin1String(ShowWatcher::kName), Qt::FindDirectChildrenOnly))
         new ShowWatcher(window);
 }
 
