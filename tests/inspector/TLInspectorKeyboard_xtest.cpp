@@ -8,7 +8,10 @@
 #include "inspector/TLCreditCardFormController.h"
 #include "inspector/TLCreditCardTextField.h"
 #include "widgets/HUDBlkLabelTextField.h"
+#include "inspector/TLDateFormControllers.h"
 #include "inspector/TLDeleteSafeDepBoxContentsSheetController.h"
+#include "inspector/TLPasswordFormController.h"
+#include "inspector/TLShortDateFormat.h"
 #include "inspector/TLSafeDepositBoxOpenPanel.h"
 #include "app/TLItemSheetControllers.h"
 #include "platform/gui/Alert.h"
@@ -310,6 +313,72 @@ private slots:
         QCOMPARE(int(picker->year()), yearsAhead < 0 ? 0 : int(picker->defaultMinYear()) + yearsAhead);
         QCOMPARE(form->isRecordDataDirty(), month != 0 || yearsAhead >= 0);
         Screenshots::grab(inspector.window(), QStringLiteral("expiry-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
+    }
+
+    void theDatePopUpWorksFromTheKeyboard()
+    {
+        TLEditRecordController &inspector = showItem(3);
+        QVERIFY(QTest::qWaitForWindowActive(inspector.window()));
+        auto *form = dynamic_cast<TLDateFormController *>(inspector.form());
+        QVERIFY(form);
+        auto *button = formControl<QPushButton>(inspector, "expiryDatePickerButton");
+        button->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(button->hasFocus());
+        QTest::keyClick(button, Qt::Key_Space);
+        QWidget *popUp = form->datePicker().window();
+        QTRY_VERIFY(popUp->isActiveWindow());
+        QVERIFY(popUp->isAncestorOf(QApplication::focusWidget()));
+        Screenshots::grab(popUp, QStringLiteral("date-open"));
+        // The arrows move the day; Return writes it and closes the pop-up.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        Screenshots::grab(popUp, QStringLiteral("date-right"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(!popUp->isVisible());
+        QCOMPARE(formControl(inspector, "expiryTextField")->text(),
+                 TLShortDateFormat::stringFromDate(QDate::currentDate().addDays(1)));
+        QTRY_COMPARE(QApplication::activeWindow(), inspector.window());
+        QCOMPARE(QApplication::focusWidget(), button);
+        // Escape closes it and leaves the field alone.
+        QTest::keyClick(button, Qt::Key_Space);
+        QTRY_VERIFY(popUp->isActiveWindow());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!popUp->isVisible());
+        QCOMPARE(formControl(inspector, "expiryTextField")->text(),
+                 TLShortDateFormat::stringFromDate(QDate::currentDate().addDays(1)));
+        QTRY_COMPARE(QApplication::activeWindow(), inspector.window());
+    }
+
+    void theGeneratorPopUpWorksFromTheKeyboard()
+    {
+        TLEditRecordController &inspector = showItem(0);
+        QVERIFY(QTest::qWaitForWindowActive(inspector.window()));
+        auto *form = dynamic_cast<TLPasswordFormController *>(inspector.form());
+        QVERIFY(form);
+        auto *button = formControl<QPushButton>(inspector, "genPasswordButton");
+        button->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(button->hasFocus());
+        QTest::keyClick(button, Qt::Key_Space);
+        QWidget *popUp = form->passwordGenerator().window();
+        QTRY_VERIFY(popUp->isActiveWindow());
+        QVERIFY2(popUp->isAncestorOf(QApplication::focusWidget()), qPrintable(focusName()));
+        QCOMPARE(focusName(), QStringLiteral("strengthPopUpButton"));
+        // In the order shown: down the options, then the buttons from left to right.
+        const QList<Step> steps = walk(Qt::Key_Tab, popUp, QStringLiteral("generator"));
+        QCOMPARE(namesOf(steps), (QStringList{"pronouncableButton", "includeDigitsButton", "passwordTextField",
+                                              "cancelButton", "usePasswordButton", "strengthPopUpButton"}));
+        QVERIFY(everyStepShows(Screenshots::grab(popUp, QStringLiteral("generator-open")), steps));
+        const QString generated = popUp->findChild<QLineEdit *>(QStringLiteral("passwordTextField"))->text();
+        QVERIFY(!generated.isEmpty());
+        // Back to the use button: Return takes the password and closes the pop-up, and the keys
+        // go back to the form.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(focusName(), QStringLiteral("usePasswordButton"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(!popUp->isVisible());
+        QCOMPARE(formControl(inspector, "passwordTextField")->text(), generated);
+        QTRY_COMPARE(QApplication::activeWindow(), inspector.window());
+        QVERIFY(inspector.window()->isAncestorOf(QApplication::focusWidget()));
     }
 
     void theKeysComeBackAfterADialogOnTheMainWindow_data()
