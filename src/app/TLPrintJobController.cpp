@@ -8,6 +8,7 @@
 #include "vault/StringExtensions.h"
 #include "vault/VaultDatabase.h"
 #include "vault/VaultRecord.h"
+#include "vault/VaultRecordFieldTable.h"
 #include "vault/VaultSQLIterator.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -19,7 +20,6 @@
 #include <QTextDocument>
 
 #include <algorithm>
-#include <functional>
 #include <vector>
 
 namespace {
@@ -84,83 +84,29 @@ QString cardExpiryText(const VaultRecord &record)
                         shortYear);
 }
 
-QString boxSizeText(const VaultRecord &record)
+// The size of a box's container file `name`; 0 bytes without a name or a file.
+QString boxSizeText(const QString &name)
 {
-    const QString name = record.safeDepositBoxFilename();
     const QFileInfo container(name.isEmpty() ? QString()
                                              : VaultDatabase::fullPathToSafeDepositBoxFile(name));
     const bool present = !name.isEmpty() && container.isFile();
     return TLSafeDepositBoxTexts::stringFromFileSize(present ? std::uint64_t(container.size()) : 0);
 }
 
-struct PrintedField
+// The text a field of the table prints, or the empty text when it prints nothing.
+QString printedValue(const VaultRecordShownField &field, const VaultRecord &record)
 {
-    const char *label;
-    std::function<QString(const VaultRecord &)> value;
-};
-
-template <QString (VaultRecord::*Getter)() const>
-PrintedField field(const char *label)
-{
-    return {label, [](const VaultRecord &r) { return (r.*Getter)(); }};
-}
-
-// The labelled fields printed for each record type, in order.
-std::vector<PrintedField> printedFieldsOfType(std::int32_t recordType)
-{
-    using R = VaultRecord;
-    switch (recordType) {
-    case VaultRecordTypePassword:
-        return {field<&R::passwdUsername>("Username"), field<&R::passwdPassword>("Password"),
-                field<&R::passwdURL>("URL")};
-    case VaultRecordTypeCreditCard:
-        return {{"Type", [](const R &r) {
-                     return VaultDatabase::localizedNameOfCreditCardType(r.creditCardType());
-                 }},
-                field<&R::creditCardNumber>("Number"),
-                {"Expiration", cardExpiryText},
-                field<&R::creditCardMemberSince>("Member Since"),
-                field<&R::creditCardName>("Name"),
-                field<&R::creditCardPIN>("PIN/CID"),
-                field<&R::creditCardCustServicePhoneNumber>("Customer Service Phone #"),
-                field<&R::creditCardCustServiceIntlPhoneNumber>("Customer Service Phone # (Int'l)"),
-                field<&R::creditCardBank>("Bank")};
-    case VaultRecordTypeCallingCard:
-        return {field<&R::callingCardAccessPhoneNumber>("Access Phone #"),
-                field<&R::callingCardPIN>("PIN")};
-    case VaultRecordTypeFrequentFlyer:
-        return {field<&R::freqFlyerProgramName>("Program Name"), field<&R::freqFlyerName>("Name"),
-                field<&R::freqFlyerNumber>("Number"), field<&R::freqFlyerExpiry>("Expiration")};
-    case VaultRecordTypeInsurance:
-        return {field<&R::insurancePolicyNumber>("Policy #"),
-                field<&R::insuranceGroupNumber>("Group #"), field<&R::insuranceInsured>("Insured"),
-                field<&R::insurancePhoneNumber>("Phone #"),
-                field<&R::insuranceExpiry>("Expiration")};
-    case VaultRecordTypeBankAccount:
-        return {field<&R::bankAcctNumber>("Account #"), field<&R::bankAcctPIN>("Account PIN"),
-                field<&R::bankAcctName>("Name of Account Holder"),
-                field<&R::bankAcctBranch>("Branch"),
-                field<&R::bankAcctPhoneNumber>("Branch Phone #")};
-    case VaultRecordTypeSafeDepositBox:
-        return {{"Created", [](const R &r) {
-                     return TLSafeDepositBoxTexts::stringFromRecordDate(r.creationDate());
-                 }},
-                {"Last Modified", [](const R &r) {
-                     return TLSafeDepositBoxTexts::stringFromRecordDate(r.modifiedDate());
-                 }},
-                {"Size (Compressed)", boxSizeText}};
-    case VaultRecordTypeSerialNumber:
-        return {field<&R::serialNumProductName>("Product Name"),
-                field<&R::serialNumOwnerName>("Owner Name"),
-                field<&R::serialNumEmail>("E-mail Address"),
-                field<&R::serialNumOrganization>("Organization"),
-                field<&R::serialNumSerial>("Serial Number")};
-    case VaultRecordTypeWirelessKey:
-        return {field<&R::wirelessKeySecurity>("Security"), field<&R::wirelessKeySSID>("SSID"),
-                field<&R::wirelessKeyKey>("Key")};
-    default:
-        return {};
+    using S = VaultRecordShownField;
+    switch (field.value) {
+    case S::Text: return record.stringField(field.field);
+    case S::CardType: return VaultDatabase::localizedNameOfCreditCardType(record.creditCardType());
+    case S::ExpiryMonth: return cardExpiryText(record);
+    case S::ExpiryYear: return QString(); // part of the month's expiry line
+    case S::CreationDate: return TLSafeDepositBoxTexts::stringFromRecordDate(record.creationDate());
+    case S::ModifiedDate: return TLSafeDepositBoxTexts::stringFromRecordDate(record.modifiedDate());
+    case S::ContainerFile: return boxSizeText(record.stringField(field.field));
     }
+    return QString();
 }
 
 // The placeholders of the whole page: the category label and the category's name.
@@ -218,14 +164,14 @@ QString filledItem(const QString &itemBlock, const std::vector<InnerBlock> &bloc
             continue;
         const QStringView fieldLine = QStringView(itemBlock).sliced(block.range.location,
                                                                     block.range.length);
-        for (const PrintedField &printed : printedFieldsOfType(record.recordType())) {
-            const QString value = printed.value(record);
+        for (const VaultRecordShownField &printed : VaultRecordFieldTable::fieldsOfType(record.recordType())) {
+            const QString value = printed.printedLabel ? printedValue(printed, record) : QString();
             if (value.isEmpty())
                 continue;
             Placeholders lineValues = itemValues;
             lineValues.push_back({QStringLiteral("$itemFieldName"),
                                   esc(L10n::format(QStringLiteral("%@:"),
-                                                   L10n::localized(QString::fromUtf8(printed.label))))});
+                                                   L10n::localized(QString::fromUtf8(printed.printedLabel))))});
             lineValues.push_back({QStringLiteral("$itemFieldValue"), esc(value)});
             fieldLines += fillPlaceholders(fieldLine, std::move(lineValues));
         }

@@ -2,6 +2,7 @@
 
 #include "vault/VaultDatabase.h"
 #include "vault/VaultRecord.h"
+#include "vault/VaultRecordFieldTable.h"
 
 std::int32_t GetItemIconForRecord(const VaultRecord *record)
 {
@@ -38,51 +39,28 @@ std::vector<QString> ListItemSearchFields(const VaultRecord &record)
     };
     add(record.title());
     add(record.note());
-    switch (record.recordType()) {
-    case VaultRecordTypePassword:
-        add(record.passwdUsername());
-        add(record.passwdPassword());
-        add(record.passwdURL());
-        break;
-    case VaultRecordTypeCreditCard:
-        add(record.creditCardNumber());
-        if (record.creditCardExpiryMonth() != 0)
-            add(VaultDatabase::localizedNameOfCreditCardExpiryMonth(record.creditCardExpiryMonth()));
-        if (record.creditCardExpiryYear() != 0)
-            add(QString::number(record.creditCardExpiryYear()));
-        add(record.creditCardMemberSince());
-        add(record.creditCardName());
-        add(record.creditCardPIN());
-        add(record.creditCardCustServicePhoneNumber());
-        add(record.creditCardCustServiceIntlPhoneNumber());
-        add(record.creditCardBank());
-        break;
-    case VaultRecordTypeCallingCard:
-        add(record.callingCardAccessPhoneNumber());
-        add(record.callingCardPIN());
-        break;
-    case VaultRecordTypeFrequentFlyer:
-        add(record.freqFlyerProgramName());
-        add(record.freqFlyerName());
-        add(record.freqFlyerNumber());
-        add(record.freqFlyerExpiry());
-        break;
-    case VaultRecordTypeInsurance:
-        add(record.insurancePolicyNumber());
-        add(record.insuranceGroupNumber());
-        add(record.insuranceInsured());
-        add(record.insurancePhoneNumber());
-        add(record.insuranceExpiry());
-        break;
-    case VaultRecordTypeBankAccount:
-        add(record.bankAcctNumber());
-        add(record.bankAcctPIN());
-        add(record.bankAcctName());
-        add(record.bankAcctBranch());
-        add(record.bankAcctPhoneNumber());
-        break;
-    default:
-        break; // title and note only
+    using S = VaultRecordShownField;
+    for (const S &field : VaultRecordFieldTable::fieldsOfType(record.recordType())) {
+        if (!field.searched)
+            continue;
+        switch (field.value) {
+        case S::Text:
+            add(record.stringField(field.field));
+            break;
+        case S::ExpiryMonth:
+            if (const std::uint32_t month = record.creditCardExpiryMonth(); month != 0)
+                add(VaultDatabase::localizedNameOfCreditCardExpiryMonth(month));
+            break;
+        case S::ExpiryYear:
+            if (const std::uint32_t year = record.creditCardExpiryYear(); year != 0)
+                add(QString::number(year));
+            break;
+        case S::CardType:
+        case S::CreationDate:
+        case S::ModifiedDate:
+        case S::ContainerFile:
+            break; // never searched
+        }
     }
     return fields;
 }

@@ -12,6 +12,7 @@ class VaultRecord;
 std::int32_t GetItemIconForRecord(const VaultRecord *record);
 
 // The texts a search looks through for a record, in the order they are tested: its title, its
-// note, then the fields of its type (a card's expiry month by its localized name and its year
-// as a number, each only when set). Empty fields are left out.
+// note, then the fields of its type that VaultRecordFieldTable marks searched (a card's expiry
+// month by its localized name and its year as a number, each only when set). Empty fields are
+// left out.
 std::vector<QString> ListItemSearchFields(const VaultRecord &record);

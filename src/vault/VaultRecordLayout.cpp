@@ -49,24 +49,19 @@ constexpr M kSerialNum[] = {str(F::SerialNumProductName, 0x1, 1), str(F::SerialN
 constexpr M kWirelessKey[] = {str(F::WirelessKeySecurity, 0x20, 1), str(F::WirelessKeySSID, 0x40, 1),
                               str(F::WirelessKeyKey, 0x80, 1)};
 
+constexpr VaultRecordLayout::ListsByType<M> kMembers = {
+    kPassword, kCreditCard, kCallingCard, kFreqFlyer, kInsurance, kBankAcct,
+    {}, // a secure note has no members of its own
+    kSafeDepositBox, kSerialNum, kWirelessKey,
+};
+
 } // namespace
 
 namespace VaultRecordLayout {
 
 std::span<const VaultRecordMember> membersOfType(std::int32_t recordType)
 {
-    switch (recordType) {
-    case VaultRecordTypePassword: return kPassword;
-    case VaultRecordTypeCreditCard: return kCreditCard;
-    case VaultRecordTypeCallingCard: return kCallingCard;
-    case VaultRecordTypeFrequentFlyer: return kFreqFlyer;
-    case VaultRecordTypeInsurance: return kInsurance;
-    case VaultRecordTypeBankAccount: return kBankAcct;
-    case VaultRecordTypeSafeDepositBox: return kSafeDepositBox;
-    case VaultRecordTypeSerialNumber: return kSerialNum;
-    case VaultRecordTypeWirelessKey: return kWirelessKey;
-    default: return {};
-    }
+    return listOfType(kMembers, recordType);
 }
 
 std::int32_t typeOfField(VaultRecordField field)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "vault/VaultRecordType.h"
+
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -31,6 +34,19 @@ struct VaultRecordMember
 
 // The packed layout of the record types' own members.
 namespace VaultRecordLayout {
+// A table of one list per record type, Password to Wireless Key in type order (the secure
+// note's empty).
+template <typename T>
+using ListsByType = std::array<std::span<const T>, VaultRecordTypeWirelessKey + 1>;
+// The list of `recordType` in `lists`; none for a type outside them.
+template <typename T>
+constexpr std::span<const T> listOfType(const ListsByType<T> &lists, std::int32_t recordType)
+{
+    if (recordType < 0 || recordType >= std::int32_t(lists.size()))
+        return {};
+    return lists[std::size_t(recordType)];
+}
+
 // The members of `recordType` in packing order; none for type 6 and for unknown types.
 std::span<const VaultRecordMember> membersOfType(std::int32_t recordType);
 // The record type a string member belongs to.

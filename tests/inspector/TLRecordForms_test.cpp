@@ -10,6 +10,7 @@
 #include "support/ScriptedAlerts.h"
 #include "support/QtTestMain.h"
 #include "vault/TLAutofillManager.h"
+#include "vault/VaultRecordFieldTable.h"
 #include "widgets/HUDBlkTextFieldCB.h"
 #include "widgets/HUDPlatedTextView.h"
 #include "widgets/MenuItemText.h"
@@ -116,6 +117,13 @@ private slots:
         QFETCH(int, type);
         QFETCH(QStringList, controls);
         QFETCH(QList<int>, fields);
+        // The form shows the text fields of the table that printing and search walk, in order.
+        QList<int> tableFields;
+        for (const VaultRecordShownField &shown : VaultRecordFieldTable::fieldsOfType(type))
+            if (shown.value == VaultRecordShownField::Text)
+                tableFields << int(shown.field);
+        QCOMPARE(fields, tableFields);
+
         TLEditRecordController &in = inspector();
         const qint64 item = addRecord(*db, type, QString());
         in.loadRecordWithDatabase(db, item);
