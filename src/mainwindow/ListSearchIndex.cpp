@@ -159,9 +159,12 @@ void ListSearchIndex::clear()
     wipeBuffer();
     std::vector<char>().swap(_buffer);
     _size = 0;
-    _entries.clear();
-    _freeIDs.clear();
-    _byOffset.clear();
+    // The tables go as well: the spare room of a block the heap hands out holds whatever was
+    // there before (other items' texts among it), which stays readable while the block is
+    // kept.
+    std::vector<Entry>().swap(_entries);
+    std::vector<std::uint32_t>().swap(_freeIDs);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>>().swap(_byOffset);
     _liveEntries = 0;
     _deadBytes = 0;
 }

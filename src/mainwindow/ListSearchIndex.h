@@ -32,7 +32,7 @@ public:
     std::uint32_t addEntry(const std::vector<QString> &fields);
     // Wipes and forgets an entry; its id may be given out again.
     void removeEntry(std::uint32_t id);
-    // Wipes and forgets everything.
+    // Wipes and forgets everything, giving all its memory back.
     void clear();
 
     // Sets matches[id] to 1 for every live entry with a field that contains `needle` (a

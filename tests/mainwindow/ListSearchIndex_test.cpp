@@ -4,6 +4,8 @@
 #include "support/FreedMemoryWatch.h"
 #include "support/QtTestMain.h"
 
+#include <malloc.h>
+
 #include <functional>
 
 namespace {
@@ -79,6 +81,38 @@ private slots:
         index.findEntries("late arrival", matches);
         QCOMPARE(int(std::count(matches.begin(), matches.end(), 1)), 1);
         QCOMPARE(matches[added], std::uint8_t(1));
+    }
+
+    void anEmptiedIndexHoldsNoMemory_data()
+    {
+        QTest::addColumn<bool>("byClear");
+        QTest::newRow("cleared") << true;
+        QTest::newRow("last entry removed") << false;
+    }
+    void anEmptiedIndexHoldsNoMemory()
+    {
+        QFETCH(bool, byClear);
+        // What the heap hands out, in its own blocks and in blocks mapped alone.
+        const auto heldBytes = [] {
+            const struct mallinfo2 info = mallinfo2();
+            return info.uordblks + info.hblkhd;
+        };
+        ListSearchIndex index;
+        std::vector<std::uint32_t> ids;
+        ids.reserve(20000);
+        const std::size_t before = heldBytes();
+        for (int n = 0; n < 20000; ++n)
+            ids.push_back(index.addEntry({QStringLiteral("item %1").arg(n)}));
+        QVERIFY(heldBytes() > before + 300 * 1024);
+        if (byClear) {
+            index.clear();
+        } else {
+            for (std::uint32_t id : ids)
+                index.removeEntry(id);
+        }
+        QCOMPARE(index.entryCount(), 0u);
+        QVERIFY2(heldBytes() < before + 16 * 1024,
+                 qPrintable(QStringLiteral("%1 bytes still held").arg(heldBytes() - before)));
     }
 };
 

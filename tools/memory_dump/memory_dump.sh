@@ -45,8 +45,19 @@ PROGRAM_PID=$!
 PIDS+=("$PROGRAM_PID")
 
 rss() { awk '/^VmRSS/ { print $2 " kB" }' "/proc/$PROGRAM_PID/status"; }
-# The program's visible window whose title matches $1.
-window() { xdotool search --sync --onlyvisible --pid "$PROGRAM_PID" --name "$1" | head -1; }
+# The program's visible window whose title matches $1, once it is there (a search can fail
+# while windows come and go).
+window() {
+    local id="" tries=0
+    while [ -z "$id" ]; do
+        id=$(xdotool search --onlyvisible --pid "$PROGRAM_PID" --name "$1" 2>/dev/null | head -1) || true
+        [ -n "$id" ] && break
+        tries=$((tries + 1))
+        [ "$tries" -gt 150 ] && { echo "no window named $1" >&2; exit 1; }
+        sleep 0.2
+    done
+    echo "$id"
+}
 key() { xdotool key --clearmodifiers "$@"; sleep 0.3; }
 type_text() { xdotool type --delay 20 "$1"; sleep 0.3; }
 dump() { # name

@@ -9,15 +9,17 @@
 
 namespace {
 
-// glibc keeps up to 7 freed blocks per size, in 16-byte steps up to 1,032 bytes, in a cache
-// of its own before its bins; the scrub first takes those, size by size.
+// First everything in the bins, in the smallest blocks (24 usable bytes and an 8-byte
+// header), so that every free piece of any size is handed out and overwritten.
+constexpr std::size_t kSmallRequest = 24;
+constexpr std::size_t kSmallBlock = 32;
+// Then the blocks that glibc keeps aside, up to 7 per size in 16-byte steps up to 1,032
+// bytes, in a cache of its own before the bins: size by size. This comes second because
+// taking a block of a size from the bins moves more of that size into the cache; with the
+// bins empty, nothing more comes.
 constexpr std::size_t kCachedSizeLimit = 1032;
 constexpr std::size_t kCachedSizeStep = 16;
 constexpr std::size_t kCachedBlocksPerSize = 7;
-// Then everything else, in the smallest blocks (24 usable bytes and an 8-byte header), so
-// that every free piece of any size is handed out and overwritten.
-constexpr std::size_t kSmallRequest = 24;
-constexpr std::size_t kSmallBlock = 32;
 
 struct Taken
 {
@@ -63,11 +65,11 @@ Result scrubFreeMemory()
     taken.blocks = static_cast<void **>(list);
 
     bool room = true;
+    while (room && taken.bytes < freeBytes)
+        room = taken.take(kSmallRequest);
     for (std::size_t request = 8; room && request <= kCachedSizeLimit; request += kCachedSizeStep)
         for (std::size_t i = 0; room && i < kCachedBlocksPerSize; ++i)
             room = taken.take(request);
-    while (room && taken.bytes < freeBytes)
-        room = taken.take(kSmallRequest);
     result.scrubbedBytes = taken.bytes;
 
     while (taken.count > 0)

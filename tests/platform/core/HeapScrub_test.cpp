@@ -8,6 +8,8 @@
 #include <cstdio>
 
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -58,7 +60,58 @@ long residentBytes()
     return resident * sysconf(_SC_PAGESIZE);
 }
 
+// How many times the heap (the program's break area) holds `marker`, freed blocks included.
+long heapOccurrences(std::string_view marker)
+{
+    long found = 0;
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        if (line.find("[heap]") == std::string::npos)
+            continue;
+        unsigned long start = 0, end = 0;
+        if (std::sscanf(line.c_str(), "%lx-%lx", &start, &end) != 2)
+            continue;
+        const auto *from = reinterpret_cast<const char *>(start);
+        const auto *to = reinterpret_cast<const char *>(end);
+        for (const char *at = from; at < to;) {
+            const void *hit = memmem(at, std::size_t(to - at), marker.data(), marker.size());
+            if (!hit)
+                break;
+            ++found;
+            at = static_cast<const char *>(hit) + 1;
+        }
+    }
+    return found;
+}
+
 } // namespace
+
+TEST(HeapScrub, NothingOfFreedBlocksStaysAnywhereInTheHeap)
+{
+#if defined(__SANITIZE_ADDRESS__) || !defined(__GLIBC__)
+    GTEST_SKIP() << "the sanitizer owns the heap";
+#endif
+    // Small texts freed among blocks still in use, as a list's strings go while other objects
+    // stay: the free pieces land in every one of the allocator's lists and caches.
+    const std::string_view marker = "zq-heap-marker";
+    std::vector<void *> kept, freed;
+    for (int i = 0; i < 20000; ++i) {
+        char *text = static_cast<char *>(std::malloc(52));
+        std::memcpy(text + 16, marker.data(), marker.size());
+        freed.push_back(text);
+        char *other = static_cast<char *>(std::malloc(80));
+        std::memset(other, 1, 80);
+        (i % 3 ? kept : freed).push_back(other);
+    }
+    for (void *block : freed)
+        std::free(block);
+    ASSERT_GT(heapOccurrences(marker), 10000);
+    HeapScrub::scrubFreeMemory();
+    EXPECT_EQ(heapOccurrences(marker), 0);
+    for (void *block : kept)
+        std::free(block);
+}
 
 TEST(HeapScrub, FreedBlocksComeBackAsZeros)
 {
