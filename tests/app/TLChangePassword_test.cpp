@@ -125,31 +125,36 @@ class TLChangePasswordTest : public QObject
     QWidget *progressWindow() { return app.changePasswordProgressWindowController()->window(); }
     QString progressText() { return progressWindow()->findChild<QLabel *>("statusTextField")->text(); }
 
-    // Unlocks, opens Preferences, presses Change Password and fills the sheet.
-    void openChangeSheet()
+    // Unlocks, opens Preferences and presses Change Password; whether the sheet opened.
+    [[nodiscard]] bool openChangeSheet()
     {
         app.openEnterPasswordWindow();
         typeAndClick(app.enterPasswordWindowController().window(), "passwordTextField", kCurrent, "unlockButton");
-        QVERIFY(vaultOpen());
+        if (!vaultOpen())
+            return false;
         app.openPreferencesSheet();
         app.preferencesSheetController().changeDBPasswordClick();
-        QVERIFY(app.changePasswordSheetController());
-        QVERIFY(app.changePasswordSheetController()->isSheetOpen());
+        return app.changePasswordSheetController() && app.changePasswordSheetController()->isSheetOpen();
     }
     QWidget *sheetWindow() { return app.changePasswordSheetController()->sheetWindow(); }
     QLineEdit *field(const char *name) { return sheetWindow()->findChild<QLineEdit *>(name); }
 
     QList<QPointer<QLineEdit>> sheetFields;
-    void startChange(const QString &current, const QString &replacement)
+    // Opens the sheet, fills it and presses OK; whether the sheet opened and OK could be pressed.
+    [[nodiscard]] bool startChange(const QString &current, const QString &replacement)
     {
-        openChangeSheet();
+        if (!openChangeSheet())
+            return false;
         sheetFields = {field("currPasswordTextField"), field("newPasswordTextField"),
                        field("verifyNewPasswordTextField")};
         field("currPasswordTextField")->setText(current);
         field("newPasswordTextField")->setText(replacement);
         field("verifyNewPasswordTextField")->setText(replacement);
-        QVERIFY(sheetWindow()->findChild<QPushButton *>("okButton")->isEnabled());
-        sheetWindow()->findChild<QPushButton *>("okButton")->click();
+        auto *ok = sheetWindow()->findChild<QPushButton *>("okButton");
+        if (!ok || !ok->isEnabled())
+            return false;
+        ok->click();
+        return true;
     }
 
 private slots:
@@ -219,7 +224,7 @@ private slots:
         QFETCH(QString, replacement);
         QFETCH(QString, verify);
         QFETCH(bool, enabled);
-        openChangeSheet();
+        QVERIFY(openChangeSheet());
         QVERIFY(app.inModalMode());
         auto *ok = sheetWindow()->findChild<QPushButton *>("okButton");
         QVERIFY(!ok->isEnabled());
@@ -238,7 +243,7 @@ private slots:
 
     void typingTheLastCharacterEnablesOKAtOnce()
     {
-        openChangeSheet();
+        QVERIFY(openChangeSheet());
         auto *ok = sheetWindow()->findChild<QPushButton *>("okButton");
         field("newPasswordTextField")->setText(kNew);
         field("verifyNewPasswordTextField")->setText(kNew);
@@ -255,7 +260,7 @@ private slots:
         fakeInspector().showHUDWindow();
         QStringList saves;
         fakeInspector().onSave = [&] { saves << QString("open=%1").arg(vaultOpen()); };
-        startChange(kCurrent, kNew);
+        QVERIFY(startChange(kCurrent, kNew));
         fakeInspector().onSave = nullptr;
         // The inspector saved while the vault was open, and hid, before the change.
         QCOMPARE(saves, QStringList{"open=1"});
@@ -290,7 +295,7 @@ private slots:
     void cancelStopsAtTheNextReportAndKeepsTheCurrentPassword()
     {
         operation->reports = {0.0f, 50.0f};
-        startChange(kCurrent, kNew);
+        QVERIFY(startChange(kCurrent, kNew));
         QVERIFY(begun());
         QVERIFY(step()); // first report shown
         auto *cancel = progressWindow()->findChild<QPushButton *>("cancelButton");
@@ -308,7 +313,7 @@ private slots:
     void aLateCancelStillCompletes()
     {
         operation->reports = {0.0f, 50.0f};
-        startChange(kCurrent, kNew);
+        QVERIFY(startChange(kCurrent, kNew));
         QVERIFY(begun());
         QVERIFY(step());
         QVERIFY(step()); // the last report has been answered
@@ -325,7 +330,7 @@ private slots:
         // The stop comes too late to be answered at a report: the storage side completes,
         // and its word, not the stop, names the password the vault has.
         operation->reports = {0.0f};
-        startChange(kCurrent, kNew);
+        QVERIFY(startChange(kCurrent, kNew));
         QVERIFY(begun());
         QVERIFY(step());
         QuitCoordinator::instance().requestQuit();
@@ -340,7 +345,7 @@ private slots:
     {
         operation->reports = {0.0f};
         operation->end = SteppedOperation::End::Fail;
-        startChange(kCurrent, kNew);
+        QVERIFY(startChange(kCurrent, kNew));
         QVERIFY(begun());
         QVERIFY(step());
         QVERIFY(step());
@@ -358,7 +363,7 @@ private slots:
     {
         operation->reports = {};
         operation->end = SteppedOperation::End::CompleteWithoutChangingTheFile;
-        startChange(kCurrent, kNew);
+        QVERIFY(startChange(kCurrent, kNew));
         QVERIFY(begun());
         QVERIFY(step());
         QVERIFY(!app.isChangingPassword());
@@ -372,7 +377,7 @@ private slots:
     {
         TLAppPrefs::defaultPrefs().setAutolockTimeoutInMinutes(3);
         operation->reports = {0.0f};
-        startChange(kCurrent, kNew);
+        QVERIFY(startChange(kCurrent, kNew));
         QVERIFY(begun());
         // The timer keeps running; when it runs out it only starts over.
         QVERIFY(app.isAutolockTimerArmed());
@@ -394,7 +399,7 @@ private slots:
     void aQuitDuringTheChangeStopsItAndQuitsAfterTheReopen()
     {
         operation->reports = {0.0f, 50.0f};
-        startChange(kCurrent, kNew);
+        QVERIFY(startChange(kCurrent, kNew));
         QVERIFY(begun());
         QVERIFY(step());
         QuitCoordinator::instance().requestQuit();
@@ -419,7 +424,7 @@ private slots:
         QFETCH(QString, cancelAt);
         QFETCH(bool, changed);
         operation->realStorage = true;
-        startChange(kCurrent, kNew);
+        QVERIFY(startChange(kCurrent, kNew));
         QVERIFY(begun()); // waits at the first report (the two default categories: 0 and 50)
         if (cancelAt == "first report")
             progressWindow()->findChild<QPushButton *>("cancelButton")->click();
@@ -445,7 +450,7 @@ private slots:
         // A backup left beside the vault blocks the change.
         QVERIFY(QFile::copy(VaultDatabase::pathForDatabaseFile(), VaultDatabase::pathForDatabaseFile() + ".bak"));
         TLChangePasswordController::setDefaultOperation({});
-        startChange(kCurrent, kNew);
+        QVERIFY(startChange(kCurrent, kNew));
         QVERIFY(QTest::qWaitFor([this] { return !app.isChangingPassword(); }));
         QVERIFY(openVaultHas(kCurrent));
         QCOMPARE(world->alerts.shown().size(), 1);
@@ -468,7 +473,7 @@ private slots:
         QFETCH(int, damaged);
         QFETCH(QString, words);
         TLChangePasswordController::setDefaultOperation({}); // the vault's own change
-        openChangeSheet();
+        QVERIFY(openChangeSheet());
         VaultDatabase *database = VaultDatabase::getInstance();
         for (int i = 0; i < damaged + 1; ++i) {
             auto record = VaultRecord::initNewRecordWithDatabase(database, VaultRecordTypeSecureNote);

@@ -125,6 +125,7 @@ private slots:
         QVERIFY(drew(main, "2-main-window"));
 
         app.openPreferencesSheet();
+        QVERIFY(app.preferencesSheetController().isSheetOpen());
         QWidget *preferences = app.preferencesSheetController().sheetWindow();
         QVERIFY(QTest::qWaitForWindowExposed(preferences));
         QCOMPARE(preferences->parentWidget(), main);
@@ -132,6 +133,7 @@ private slots:
         QVERIFY(focusShowsAtEveryStep(preferences, "3-preferences"));
         QTRY_VERIFY(isSheetOf(preferences, main));
         app.preferencesSheetController().changeDBPasswordClick();
+        QVERIFY(app.changePasswordSheetController());
         QWidget *change = app.changePasswordSheetController()->sheetWindow();
         QVERIFY(QTest::qWaitForWindowExposed(change));
         QTRY_COMPARE_WITH_TIMEOUT(change->focusWidget(), change->findChild<QLineEdit *>("currPasswordTextField"), 15000);

@@ -86,6 +86,7 @@ private slots:
         QFETCH(unsigned, storedBack);
         prefs.setAutolockTimeoutInMinutes(stored);
         sheet->openSheet();
+        QVERIFY(sheet->isSheetOpen());
         QCOMPARE(control<QSlider>(*sheet, "autolockTimeoutSlider")->value(), position);
         QCOMPARE(control<QLabel>(*sheet, "autolockValueLabel")->text(),
                  storedBack == 0 ? QString("Never") : QString("%1 minutes").arg(storedBack));
@@ -125,6 +126,7 @@ private slots:
         prefs.setVaultTheme(theme);
         prefs.setNotifyOnNewVersion(notify);
         sheet->openSheet();
+        QVERIFY(sheet->isSheetOpen());
         QCOMPARE(control<QSlider>(*sheet, "visualEffectsQualitySlider")->value(), level);
         QCOMPARE(control<QAbstractButton>(*sheet, "dimMainWindowButton")->isChecked(), dim);
         QCOMPARE(control<QComboBox>(*sheet, "vaultThemePopUpButton")->currentIndex(), themeShown);
@@ -150,6 +152,7 @@ private slots:
             prefs.setAlertEnabled(id, false);
         prefs.save();
         sheet->openSheet();
+        QVERIFY(sheet->isSheetOpen());
         click("resetWarningsButton");
         QVERIFY(sheet->isSheetOpen());
         click("closeButton");
@@ -172,6 +175,7 @@ private slots:
         QFETCH(int, code);
         prefs.setAutolockTimeoutInMinutes(15);
         sheet->openSheet();
+        QVERIFY(sheet->isSheetOpen());
         QVERIFY(TLAppController::getInstance().inModalMode());
         control<QSlider>(*sheet, "autolockTimeoutSlider")->setValue(5);
         click(button.toLatin1().constData());
@@ -187,6 +191,7 @@ private slots:
         prefs.setAutolockTimeoutInMinutes(3);
         for (int opening = 0; opening < 2; ++opening) {
             sheet->openSheet();
+            QVERIFY(sheet->isSheetOpen());
             QCOMPARE(control<QSlider>(*sheet, "autolockTimeoutSlider")->value(), 1);
             QCOMPARE(TLAppController::getInstance().modalModeCounter(), 1);
             sheet->sheetWindow()->reject(); // Escape acts as Close

@@ -530,7 +530,8 @@ private slots:
         if (confirm) {
             QCOMPARE(delegate.ends, 0);
             auto box = weak.lock();
-            QVERIFY(box->deleteContentsSheetController()->isSheetOpen());
+            QVERIFY(box);
+            QVERIFY(box->deleteContentsSheetController() && box->deleteContentsSheetController()->isSheetOpen());
             QCOMPARE(app.modalModeCounter(), 1);
             auto *sheet = box->deleteContentsSheetController();
             box.reset();

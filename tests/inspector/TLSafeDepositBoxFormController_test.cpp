@@ -231,7 +231,9 @@ private slots:
         c.deleteAll->click();
         QVERIFY(app.inModalMode());
         QVERIFY(!c.deleteAll->isEnabled()); // a sheet is open
+        QVERIFY(form.runningOperation());
         auto *sheet = form.runningOperation()->deleteContentsSheetController();
+        QVERIFY(sheet && sheet->isSheetOpen());
         sheet->sheetWindow()->findChild<QAbstractButton *>(QStringLiteral("yesButton"))->click();
         QVERIFY(!form.runningOperation());
         QCOMPARE(c.size->text(), QStringLiteral("0 bytes"));

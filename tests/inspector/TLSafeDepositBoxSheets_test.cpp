@@ -101,6 +101,7 @@ private slots:
             TLSafeDepBoxProgressSheetController::sheetControllerWithModalWindow(&window));
         sheet->setDelegate(&delegate);
         sheet->openSheet();
+        QVERIFY(sheet->isSheetOpen());
         sheet->setPercent(40);
         child(*sheet, "cancelButton")->click();
         QCOMPARE(delegate.buttons, QList<int>{0});
@@ -145,6 +146,7 @@ private slots:
             TLDeleteSafeDepBoxContentsSheetController::sheetControllerWithModalWindow(&window));
         sheet->setDelegate(&delegate);
         sheet->openSheet();
+        QVERIFY(sheet->isSheetOpen());
         child(*sheet, "sheetDontShowAgainButton")->setChecked(tick);
         child(*sheet, button.toLatin1().constData())->click();
         QCOMPARE(delegate.buttons, QList<int>{answer});
@@ -161,6 +163,7 @@ private slots:
         sheet->setDelegate(&delegate);
         sheet->setMessageString(QStringLiteral("Error code: 9"));
         sheet->openSheet();
+        QVERIFY(sheet->isSheetOpen());
         QCOMPARE(child<QLabel>(*sheet, "messageLabel")->text(), QStringLiteral("Error code: 9"));
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(sheet->sheetWindow(), &escape);

@@ -9,8 +9,9 @@
 #include "mainwindow/TLMainWindowCategoryTableController.h"
 #include "mainwindow/TLMainWindowCategoryView.h"
 #include "mainwindow/TLMainWindowController.h"
-#include "support/ScriptedAlerts.h"
+#include "support/OpenedWindows.h"
 #include "support/QtTestMain.h"
+#include "support/ScriptedAlerts.h"
 #include "widgets/BHGridView.h"
 #include "widgets/GradientSelectionTableView.h"
 
@@ -22,32 +23,9 @@
 #include <QMenu>
 #include <QTest>
 
-namespace {
-
-QWidget *visibleWindow(const char *name)
-{
-    for (QWidget *window : QApplication::allWidgets())
-        if (window->isWindow() && window->isVisible() && window->objectName() == QLatin1String(name))
-            return window;
-    return nullptr;
-}
-
-template <typename T>
-T *child(QWidget *window, const char *name)
-{
-    return window ? window->findChild<T *>(QString::fromLatin1(name)) : nullptr;
-}
-
-void click(QWidget *window, const char *button)
-{
-    QAbstractButton *b = child<QAbstractButton>(window, button);
-    if (!b)
-        qFatal("no button %s", button);
-    b->click();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-} // namespace
+using OpenedWindows::child;
+using OpenedWindows::click;
+using OpenedWindows::visibleWindow;
 
 // The commands, sheets and panes of the main window driven on a real window over a real
 // temporary vault.
@@ -80,7 +58,7 @@ class TLMainWindowCommandsTest : public QObject
         QVERIFY(sheet);
         QTest::keyClicks(child<QLineEdit>(sheet, "sheetNameTextField"), name);
         child<QComboBox>(sheet, "sheetColorPopupButton")->setCurrentIndex(color);
-        click(sheet, "sheetOkButton");
+        QVERIFY(click(sheet, "sheetOkButton"));
     }
 
     // Chooses the type titled `title` in group `group` of an open Add Item sheet.
@@ -148,13 +126,14 @@ private slots:
     {
         app.createCategory();
         QWidget *sheet = visibleWindow("AddCategory");
+        QVERIFY(sheet);
         QAbstractButton *ok = child<QAbstractButton>(sheet, "sheetOkButton");
         QVERIFY(!ok->isEnabled());
         QTest::keyClicks(child<QLineEdit>(sheet, "sheetNameTextField"), "x");
         QVERIFY(ok->isEnabled());
         QTest::keyClick(child<QLineEdit>(sheet, "sheetNameTextField"), Qt::Key_Backspace);
         QVERIFY(!ok->isEnabled());
-        click(sheet, "cancelButton");
+        QVERIFY(click(sheet, "cancelButton"));
         QCOMPARE(rows().numCategoryItems(), 4u);
     }
 
@@ -193,7 +172,7 @@ private slots:
         QCOMPARE(child<QLineEdit>(sheet, "sheetNameTextField")->text(), name);
         QCOMPARE(child<QComboBox>(sheet, "sheetColorPopupButton")->currentIndex(), 3);
         QCOMPARE(app.modalModeCounter(), 1);
-        click(sheet, "cancelButton");
+        QVERIFY(click(sheet, "cancelButton"));
         QCOMPARE(rows().numCategoryItems(), before);
     }
 
@@ -226,7 +205,7 @@ private slots:
         QVERIFY(sheet);
         chooseType(sheet, group, title);
         QVERIFY(!child<QLabel>(sheet, "sheetDescriptionTextField")->text().isEmpty());
-        click(sheet, "okButton");
+        QVERIFY(click(sheet, "okButton"));
         QVERIFY(!visibleWindow("AddItem"));
         QCOMPARE(list->rows.size(), std::size_t(1));
         const std::int64_t item = list->rows.front();
@@ -254,20 +233,23 @@ private slots:
         QFETCH(int, group);
         QFETCH(QString, first);
         QFETCH(int, recordType);
-        auto *sheet = TLAddItemSheetController::sheetControllerForParent(main->window());
+        const std::unique_ptr<TLAddItemSheetController> sheet(
+            TLAddItemSheetController::sheetControllerForParent(main->window()));
         sheet->openSheet();
+        QVERIFY(sheet->isSheetOpen());
         QCOMPARE(sheet->chosenRecordType(), 0); // opens on Password
         sheet->groupTableView()->selectRow(group);
         QCOMPARE(sheet->itemTypeGridView()->itemAtIndex(0)->title, first);
         QCOMPARE(sheet->chosenRecordType(), recordType);
         sheet->cancelButtonClick();
-        delete sheet;
     }
 
     void theGroupNamesAreReadable()
     {
-        auto *sheet = TLAddItemSheetController::sheetControllerForParent(main->window());
+        const std::unique_ptr<TLAddItemSheetController> sheet(
+            TLAddItemSheetController::sheetControllerForParent(main->window()));
         sheet->openSheet();
+        QVERIFY(sheet->isSheetOpen());
         GradientSelectionTableView *table = sheet->groupTableView();
         QVERIFY(QTest::qWaitForWindowExposed(table->window()));
         const QImage image = table->viewport()->grab().toImage();
@@ -284,16 +266,18 @@ private slots:
         QVERIFY2(dark >= 10 && light > row.width() * row.height() / 2,
                  qPrintable(QString("%1 dark, %2 light pixels").arg(dark).arg(light)));
         sheet->cancelButtonClick();
-        delete sheet;
     }
 
     void cancelAndDoubleClickOfTheAddItemSheet()
     {
         app.createItem();
-        click(visibleWindow("AddItem"), "cancelButton");
+        QWidget *first = visibleWindow("AddItem");
+        QVERIFY(first);
+        QVERIFY(click(first, "cancelButton"));
         QVERIFY(list->rows.empty());
         app.createItem();
         QWidget *sheet = visibleWindow("AddItem");
+        QVERIFY(sheet);
         chooseType(sheet, 2, "Serial Number");
         BHGridView *grid = child<BHGridView>(sheet, "itemTypeGrid");
         grid->show();
@@ -326,7 +310,7 @@ private slots:
         QCOMPARE(child<QLabel>(sheet, "sheetCaptionTextField")->text(), QString("Delete Item"));
         QCOMPARE(sheet->windowTitle(), QString("Delete Item"));
         QVERIFY(child<QLabel>(sheet, "sheetMessageTextField")->text().contains(" item "));
-        click(sheet, "noButton");
+        QVERIFY(click(sheet, "noButton"));
         QCOMPARE(list->rows.size(), std::size_t(3));
 
         list->selected = {b, c};
@@ -336,7 +320,7 @@ private slots:
         QCOMPARE(child<QLabel>(sheet, "sheetCaptionTextField")->text(), QString("Delete Items"));
         QCOMPARE(sheet->windowTitle(), QString("Delete Items"));
         child<QAbstractButton>(sheet, "sheetDontShowAgainButton")->setChecked(true);
-        click(sheet, "yesButton");
+        QVERIFY(click(sheet, "yesButton"));
         QCOMPARE(list->rows, std::vector<std::int64_t>{a});
         QCOMPARE(countOf("All"), 1u);
         QVERIFY(!TLAppPrefs::defaultPrefs().alertEnabled(AppAlertRemoveItems));
@@ -356,8 +340,9 @@ private slots:
         list->selected = {a};
         app.removeSelectedListViewItems();
         QWidget *sheet = visibleWindow("RemoveItem");
+        QVERIFY(sheet);
         child<QAbstractButton>(sheet, "sheetDontShowAgainButton")->setChecked(true);
-        click(sheet, "noButton");
+        QVERIFY(click(sheet, "noButton"));
         QVERIFY(TLAppPrefs::defaultPrefs().alertEnabled(AppAlertRemoveItems));
     }
 
@@ -368,7 +353,9 @@ private slots:
         list->selected = {a};
         app.removeSelectedListViewItems();
         list->selected = {b}; // the selection moves while the sheet is open
-        click(visibleWindow("RemoveItem"), "yesButton");
+        QWidget *sheet = visibleWindow("RemoveItem");
+        QVERIFY(sheet);
+        QVERIFY(click(sheet, "yesButton"));
         QCOMPARE(list->rows, std::vector<std::int64_t>{b});
     }
 
@@ -380,8 +367,9 @@ private slots:
         list->hiddenBySearch = {b};
         app.removeSelectedListViewItems();
         QWidget *sheet = visibleWindow("RemoveItem");
+        QVERIFY(sheet);
         QCOMPARE(child<QLabel>(sheet, "sheetCaptionTextField")->text(), QString("Delete Item"));
-        click(sheet, "yesButton");
+        QVERIFY(click(sheet, "yesButton"));
         QCOMPARE(list->rows, std::vector<std::int64_t>{b});
         list->hiddenBySearch = {};
     }
@@ -393,8 +381,9 @@ private slots:
         list->selected = {a, b};
         app.editRecordDeleteItemWithRowID(b);
         QWidget *sheet = visibleWindow("RemoveItem");
+        QVERIFY(sheet);
         QCOMPARE(child<QLabel>(sheet, "sheetCaptionTextField")->text(), QString("Delete Item"));
-        click(sheet, "yesButton");
+        QVERIFY(click(sheet, "yesButton"));
         QCOMPARE(list->rows, std::vector<std::int64_t>{a});
     }
 
@@ -411,15 +400,16 @@ private slots:
         QVERIFY(sheet);
         QVERIFY(child<QLabel>(sheet, "sheetMessageTextField")->text().contains("“Bills”"));
         child<QAbstractButton>(sheet, "sheetDontShowAgainButton")->setChecked(true);
-        click(sheet, "noButton");
+        QVERIFY(click(sheet, "noButton"));
         QCOMPARE(rowNamed("Bills"), row);
         QVERIFY(TLAppPrefs::defaultPrefs().alertEnabled(AppAlertRemoveCategory));
 
         categories()->selectCategoryItemAtIndex(row);
         app.removeCategory();
         sheet = visibleWindow("RemoveCategory");
+        QVERIFY(sheet);
         categories()->selectCategoryItemAtIndex(1); // the selection moves meanwhile
-        click(sheet, "yesButton");
+        QVERIFY(click(sheet, "yesButton"));
         QCOMPARE(rowNamed("Bills"), -1);
         QCOMPARE(rowNamed("Personal"), 1); // what was selected later is kept
         QCOMPARE(categories()->indexOfSelectedCategoryItem(), row - 1);

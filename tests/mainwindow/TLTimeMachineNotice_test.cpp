@@ -139,6 +139,7 @@ private slots:
             return true;
         });
         sheet->openSheet();
+        QVERIFY(sheet->isSheetOpen());
         QTest::keyClick(sheet->sheetWindow(), Qt::Key_Escape);
         BackupSettings::setLauncher(previous);
         QCOMPARE(delegate.closes, 1);
