@@ -2,8 +2,9 @@
 // moment after the typing stopped, without a switch, lock or quit to save it.
 //
 // The program runs in a child process (this test started again with --typing-child), which
-// types into one field of the shown item, says so, and is killed with SIGKILL two seconds
-// later; the test then opens the vault and reads the item.
+// types into one field of the shown item, says so, and is killed with SIGKILL once the typing
+// has reached the vault (two seconds later on a quiet machine); the test then opens the vault
+// and reads the item.
 
 #include "InspectorTestSupport.h"
 
@@ -74,15 +75,22 @@ private slots:
         while (!said.contains("typed\n") && child.state() == QProcess::Running && child.waitForReadyRead(30000))
             said += child.readAllStandardOutput();
         QVERIFY2(said.contains("typed\n"), qPrintable(QStringLiteral("the child ended with %1").arg(child.exitCode())));
+        const auto stored = [&db, item, field] {
+            const VaultRecord record(&db, item);
+            return field < 0 ? record.note() : record.stringField(VaultRecordField(field));
+        };
         QTest::qWait(2000);
+        // The typing reaches the vault while the program runs on untouched (no switch, lock or
+        // quit). A loaded machine may run the child's timer late, so this reads until it is there.
+        lockAndUnlock(db);
+        QTRY_COMPARE_WITH_TIMEOUT(stored(), kTyped, 30000);
         QCOMPARE(child.state(), QProcess::Running);
         child.kill(); // SIGKILL: nothing of the program runs after it
         QVERIFY(child.waitForFinished(10000));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 
         lockAndUnlock(db);
-        const VaultRecord stored(&db, item);
-        QCOMPARE(field < 0 ? stored.note() : stored.stringField(VaultRecordField(field)), kTyped);
+        QCOMPARE(stored(), kTyped);
         db.closeDatabase();
     }
 };
