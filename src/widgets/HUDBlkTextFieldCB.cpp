@@ -3,6 +3,7 @@
 #include "widgets/MenuItemText.h"
 
 #include <QAction>
+#include <QKeyEvent>
 
 #include <algorithm>
 
@@ -56,6 +57,16 @@ QStringList HUDBlkTextFieldCB::popUpTitles() const
     });
     titles.erase(std::unique(titles.begin(), titles.end()), titles.end());
     return titles;
+}
+
+void HUDBlkTextFieldCB::keyPressEvent(QKeyEvent *event)
+{
+    const bool altDown = event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier);
+    if (altDown || (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier)) {
+        hudBlkTextFieldCBBgViewArrowButtonClicked(nullptr);
+        return;
+    }
+    HUDPlatedLineEdit::keyPressEvent(event);
 }
 
 void HUDBlkTextFieldCB::deselectText()

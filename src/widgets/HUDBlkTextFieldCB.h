@@ -10,7 +10,8 @@
 // A white-text field on the translucent plate with an arrow button at its right end. The arrow
 // pops up the titles of the field's menu, sorted and without repeats, with the field's text
 // preselected; a choice is written into the field and textEdited() emitted, as after typing. A
-// list closed without a choice leaves the field as it was.
+// list closed without a choice leaves the field as it was. Alt+Down or F4 opens the list from
+// the keyboard.
 //
 // Placed by interface files as a promoted widget and set up by HUDPlatedControl::awakeAllFromNib();
 // made in code with a frame, it is set up at once. The menu is not owned: its owner keeps it
@@ -37,6 +38,7 @@ public:
 protected:
     HUDBackgroundView *makePlate(const QRect &plateFrame) override;
     int widthReduction() const override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QPointer<QMenu> _menu;

@@ -116,6 +116,8 @@ private slots:
     void glowRectAndChildren();
     void comboPopUpOrderAndPreselection();
     void comboPopUpDismissedChangesNothing();
+    void comboPopUpOpensFromTheKeyboard_data();
+    void comboPopUpOpensFromTheKeyboard();
     void comboTitlesShowAndComeBackAsTheyStand_data();
     void comboTitlesShowAndComeBackAsTheyStand();
     void comboWithoutMenuIgnoresArrow();
@@ -398,6 +400,30 @@ void HUDTextFieldsTest::comboPopUpOrderAndPreselection()
     QCOMPARE(edited.front().front().toString(), QStringLiteral("Tom & Jerry"));
     // The menu itself is left as it was.
     QCOMPARE(f.menu.actions().size(), 5);
+}
+
+void HUDTextFieldsTest::comboPopUpOpensFromTheKeyboard_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Alt+Down") << int(Qt::Key_Down) << int(Qt::AltModifier);
+    QTest::newRow("F4") << int(Qt::Key_F4) << int(Qt::NoModifier);
+}
+
+void HUDTextFieldsTest::comboPopUpOpensFromTheKeyboard()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    ComboFixture f({"one", "two"});
+    QVERIFY(f.active);
+    f.field->setFocus();
+    QSignalSpy edited(f.field, &QLineEdit::textEdited);
+    bool opened = false;
+    whenPopUpOpens([&](QMenu *) { opened = true; }, QStringLiteral("two"));
+    QTest::keyClick(f.field, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(opened);
+    QCOMPARE(f.field->text(), QStringLiteral("two"));
+    QCOMPARE(edited.count(), 1);
 }
 
 void HUDTextFieldsTest::comboPopUpDismissedChangesNothing()
