@@ -17,6 +17,7 @@ void BHProblemHelper::showErrorAlertWithTitle(const QString &title, const QStrin
     alert.buttons = {L10n::localized(QStringLiteral("Cancel")),
                      L10n::localized(QStringLiteral("Contact Brimholt Support"))};
     alert.defaultButton = 0;
+    alert.cancelButton = 0;
     if (Alerts::runModal(alert, parent) == 1)
         UrlOpener::open(TLMakerPages::supportPage());
 }

@@ -221,6 +221,7 @@ bool TLAppController::inspectorEditAllowsQuit()
         QStringLiteral("If you quit now, your changes to it are lost."));
     alert.buttons = {L10n::localized(QStringLiteral("Cancel")), L10n::localized(QStringLiteral("Quit Anyway"))};
     alert.defaultButton = 0;
+    alert.cancelButton = 0;
     return Alerts::runModal(alert, QApplication::activeWindow()) == 1;
 }
 

@@ -84,11 +84,12 @@ std::unique_ptr<QMessageBox> makeMessageBox(const AlertSpec &alert, QWidget *par
     QList<QPushButton *> made;
     for (const QString &title : alert.buttons)
         made.append(box->addButton(title, QMessageBox::AcceptRole));
-    if (alert.defaultButton >= 0 && alert.defaultButton < made.size()) {
+    if (alert.defaultButton >= 0 && alert.defaultButton < made.size())
         box->setDefaultButton(made.at(alert.defaultButton));
-        if (made.size() == 1)
-            box->setEscapeButton(made.first());
-    }
+    if (alert.cancelButton >= 0 && alert.cancelButton < made.size())
+        box->setEscapeButton(made.at(alert.cancelButton));
+    else if (made.size() == 1)
+        box->setEscapeButton(made.first());
     return box;
 }
 

@@ -20,6 +20,9 @@ struct AlertSpec
     QString informativeText;
     QStringList buttons;
     int defaultButton = 0;
+    // The button Escape answers, as the one that leaves everything as it was; -1: Escape
+    // answers a single button only.
+    int cancelButton = -1;
 };
 
 // Shows alerts: modal ones that return their answer, and sheets on a window that report
@@ -49,6 +52,6 @@ inline void beginSheet(const AlertSpec &alert, QWidget *window, std::function<vo
 }
 
 // The message box the program shows for `alert`, its buttons added in order (the default
-// one set, Escape on the default only when it is the only button). Exposed for tests.
+// one set; Escape on the cancel button, or on the only button). Exposed for tests.
 std::unique_ptr<QMessageBox> makeMessageBox(const AlertSpec &alert, QWidget *parent);
 } // namespace Alerts

@@ -80,6 +80,49 @@ private slots:
         QCOMPARE(box->defaultButton()->text(), buttons.at(defaultButton));
     }
 
+    void escapeAnswersTheCancelButton_data()
+    {
+        QTest::addColumn<QStringList>("buttons");
+        QTest::addColumn<int>("defaultButton");
+        QTest::addColumn<int>("cancelButton");
+        QTest::addColumn<int>("answer"); // -1: Escape leaves the alert open
+        QTest::newRow("only button") << QStringList{"OK"} << 0 << -1 << 0;
+        QTest::newRow("cancel is the default") << QStringList{"Cancel", "Quit Anyway"} << 0 << 0 << 0;
+        QTest::newRow("cancel beside the default") << QStringList{"Cancel", "Go"} << 1 << 0 << 0;
+        QTest::newRow("no cancel") << QStringList{"Save", "Don't Save"} << 0 << -1 << -1;
+    }
+    void escapeAnswersTheCancelButton()
+    {
+        QFETCH(QStringList, buttons);
+        QFETCH(int, defaultButton);
+        QFETCH(int, cancelButton);
+        QFETCH(int, answer);
+        QWidget window;
+        window.resize(400, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        AlertSpec alert;
+        alert.message = QStringLiteral("Quit now?");
+        alert.buttons = buttons;
+        alert.defaultButton = defaultButton;
+        alert.cancelButton = cancelButton;
+        int answered = -1;
+        bool ended = false;
+        Alerts::beginSheet(alert, &window, [&](int button) { answered = button; ended = true; });
+        QMessageBox *box = window.findChild<QMessageBox *>();
+        QVERIFY(box);
+        QTRY_VERIFY(box->isVisible());
+        QTest::keyClick(box, Qt::Key_Escape);
+        if (answer < 0) {
+            QVERIFY(!ended);
+            QVERIFY(box->isVisible());
+            box->defaultButton()->click();
+        } else {
+            QTRY_VERIFY(ended);
+            QCOMPARE(answered, answer);
+        }
+    }
+
     void scriptedAlertsAnswerFromTheQueueThenTheDefault()
     {
         ScriptedAlerts scripted;
