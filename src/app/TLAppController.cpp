@@ -18,6 +18,7 @@
 #include "vault/VaultDatabaseResult.h"
 
 #include <QApplication>
+#include <QStringList>
 
 #include <stdexcept>
 
@@ -329,9 +330,12 @@ void TLAppController::changePasswordSheetDidClose(TLChangePasswordSheetControlle
         _changePasswordSheet = nullptr;
     if (button != 1 || isChangingPassword())
         return;
-    // The change would stop at an item it cannot read: the user deletes those first.
-    if (const std::uint32_t unreadable = VaultDatabase::getInstance()->numUnreadableRecords()) {
-        reportUnreadableItems(unreadable, mainWindow());
+    // The change would stop at an item or category it cannot read: the user removes those first.
+    const VaultDatabase *database = VaultDatabase::getInstance();
+    const std::uint32_t unreadableItems = database->numUnreadableRecords();
+    const std::uint32_t unreadableCategories = database->numUnreadableCategories();
+    if (unreadableItems != 0 || unreadableCategories != 0) {
+        reportUnreadableRows(unreadableItems, unreadableCategories, mainWindow());
         return;
     }
     // The item the inspector shows is saved and the inspector hidden while the vault is
@@ -424,21 +428,31 @@ void TLAppController::reportFailedPasswordChange(int result, QWidget *window)
     Alerts::beginSheet(alert, window, [](int) {});
 }
 
-void TLAppController::reportUnreadableItems(std::uint32_t count, QWidget *window)
+void TLAppController::reportUnreadableRows(std::uint32_t items, std::uint32_t categories, QWidget *window)
 {
+    QStringList reasons;
+    if (items == 1)
+        reasons << L10n::localized(QStringLiteral("1 item in the vault cannot be read and must be deleted first. "
+                                                  "It shows in the list as an untitled item."));
+    else if (items > 1)
+        reasons << L10n::localizedFormat(QStringLiteral("%u items in the vault cannot be read and must be deleted "
+                                                        "first. They show in the list as untitled items."),
+                                         items);
+    if (categories == 1)
+        reasons << L10n::localized(QStringLiteral("1 category in the vault cannot be read and must be removed "
+                                                  "first. It shows in the category list as an untitled category; "
+                                                  "removing it moves its items to Unfiled."));
+    else if (categories > 1)
+        reasons << L10n::localizedFormat(QStringLiteral("%u categories in the vault cannot be read and must be "
+                                                        "removed first. They show in the category list as untitled "
+                                                        "categories; removing them moves their items to Unfiled."),
+                                         categories);
     AlertSpec alert;
     alert.style = AlertSpec::Style::Informational;
     alert.message = L10n::localized(QStringLiteral("Master Password Not Changed"));
     alert.informativeText =
-        count == 1 ? L10n::localized(QStringLiteral("1 item in the vault cannot be read and must be deleted first. "
-                                                    "It shows in the list as an untitled item.\n\n"
-                                                    "Nothing was changed: the vault still opens with its "
-                                                    "current password."))
-                   : L10n::localizedFormat(QStringLiteral("%u items in the vault cannot be read and must be deleted "
-                                                          "first. They show in the list as untitled items.\n\n"
-                                                          "Nothing was changed: the vault still opens with its "
-                                                          "current password."),
-                                           count);
+        reasons.join(QLatin1Char(' ')) + QStringLiteral("\n\n")
+        + L10n::localized(QStringLiteral("Nothing was changed: the vault still opens with its current password."));
     alert.buttons = {L10n::localized(QStringLiteral("OK"))};
     Alerts::beginSheet(alert, window, [](int) {});
 }

@@ -216,8 +216,8 @@ private:
     void openRemoveItemSheet(std::vector<std::int64_t> rowIDs);
     void quit();
     void reportFailedPasswordChange(int result, QWidget *window);
-    // Why a change was refused: `count` items cannot be read.
-    void reportUnreadableItems(std::uint32_t count, QWidget *window);
+    // Why a change was refused: `items` items and `categories` categories cannot be read.
+    void reportUnreadableRows(std::uint32_t items, std::uint32_t categories, QWidget *window);
 
     TLAppControllerDelegate *_delegate = nullptr;
     bool _firstTimeForUnlock = true;

@@ -116,14 +116,15 @@ public:
 
     // The sorted category list: All (unless VaultCategoryListWithoutAll), Personal and Work,
     // the user's categories by name, Unfiled; with VaultCategoryListWithCounts each entry's
-    // item count. A category row that cannot be loaded is left out (the row stays). Null when
-    // the vault is closed or memory runs out.
+    // item count. An entry without a name, as a category row that cannot be read is listed
+    // (user class, colour 0, the row left as it is), sorts first of its class and is named the
+    // localized "Untitled". Null when the vault is closed or memory runs out.
     std::unique_ptr<VaultCategoryList> createCategoryList(int options) const;
     // The display name of the first list entry sharing a flag bit and the row id with
     // `selector`; the empty string when none does.
     QString localizedNameOfCategory(VaultCategorySelector selector) const;
     // Whether a category row's stored name is exactly `name` (case-sensitive); false for a
-    // null name or a closed vault. Raises the category load exception for a damaged row.
+    // null name or a closed vault. A row that cannot be read takes no name.
     bool categoryExistsWithName(const QString &name) const;
     // The clause that picks the items of `selector` from the table `record` (none for All).
     // Unfiled holds the items of category 0 and those whose category row does not exist.
@@ -135,6 +136,8 @@ public:
     VaultCategoryCounts recordCountsByCategory() const;
     // The items whose data cannot be read with the open vault's key; 0 while it is closed.
     std::uint32_t numUnreadableRecords() const;
+    // The categories whose data cannot be read with the open vault's key; 0 while it is closed.
+    std::uint32_t numUnreadableCategories() const;
     // Moves the category's items to Unfiled, then deletes its row. true when deleted.
     bool deleteCategoryWithRowID(std::int64_t rowID);
     // Deletes an item; a box item's container file goes with it. true when deleted. A row

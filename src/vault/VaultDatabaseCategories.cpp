@@ -119,6 +119,20 @@ std::uint32_t VaultDatabase::numUnreadableRecords() const
     return unreadable;
 }
 
+std::uint32_t VaultDatabase::numUnreadableCategories() const
+{
+    std::uint32_t unreadable = 0;
+    const VaultSQLIterator rows = VaultSQLIterator::iteratorWithQueryForDatabase(this, "category");
+    for (std::uint32_t i = 0; i < rows.rowCount(); ++i) {
+        try {
+            const VaultCategory category(this, rows.rowIDAtIndex(i));
+        } catch (const std::runtime_error &) {
+            ++unreadable;
+        }
+    }
+    return unreadable;
+}
+
 VaultCategoryCounts VaultDatabase::recordCountsByCategory() const
 {
     VaultCategoryCounts counts;
@@ -161,7 +175,8 @@ std::unique_ptr<VaultCategoryList> VaultDatabase::createCategoryList(int options
                 item.name = category.name();
                 item.color = category.color();
             } catch (const std::runtime_error &) {
-                continue; // a damaged row is left out of the list, not removed
+                // A row that cannot be read is listed untitled, with colour 0, so that its items
+                // show under it and it can be removed; the row itself is left as it is.
             }
             if (item.name == unlocalizedNameOfPersonalCategory()) {
                 item.flags = VaultCategoryClassDefault | VaultCategoryFlagPersonal;
@@ -186,6 +201,10 @@ std::unique_ptr<VaultCategoryList> VaultDatabase::createCategoryList(int options
             addVirtual(VaultCategoryClassAll | VaultCategoryFlagAll, localizedNameOfAllCategory());
         addVirtual(VaultCategoryClassUnfiled | VaultCategoryFlagUnfiled, localizedNameOfUnfiledCategory());
         std::stable_sort(list->items.begin(), list->items.end(), categoryListItemBefore);
+        // Sorted first of their class while nameless, shown by a name the user can read.
+        for (VaultCategoryListItem &item : list->items)
+            if (item.name.isEmpty())
+                item.name = L10n::localized(QStringLiteral("Untitled"));
         return list;
     } catch (const std::bad_alloc &) {
         return nullptr;
@@ -213,8 +232,12 @@ bool VaultDatabase::categoryExistsWithName(const QString &name) const
         const std::int64_t rowID = rows.rowIDAtIndex(i);
         if (rowID == 0)
             continue;
-        if (VaultCategory(this, rowID).name() == name)
-            return true;
+        try {
+            if (VaultCategory(this, rowID).name() == name)
+                return true;
+        } catch (const std::runtime_error &) {
+            // A row that cannot be read holds no name to take; the rows after it still count.
+        }
     }
     return false;
 }

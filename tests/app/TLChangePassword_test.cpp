@@ -7,6 +7,7 @@
 #include "app/TLChangePasswordSheetController.h"
 #include "app/TLPreferencesSheetController.h"
 #include "app/TLSheetWindow.h"
+#include "vault/VaultCategory.h"
 #include "vault/VaultRecord.h"
 #include "vault/VaultRecordType.h"
 
@@ -459,32 +460,63 @@ private slots:
         QVERIFY(!AppTestWorld::vaultOpensWith(kNew));
     }
 
-    // Items that cannot be read would make the change fail: it refuses before it starts,
-    // says so in words, and leaves the vault open and its file as it was.
-    void unreadableItemsMustBeDeletedFirst_data()
+    // Items and categories that cannot be read would make the change fail: it refuses before
+    // it starts, says so in words, and leaves the vault open and its file as it was.
+    void unreadableRowsMustBeRemovedFirst_data()
     {
-        QTest::addColumn<int>("damaged");
+        QTest::addColumn<int>("damagedItems");
+        QTest::addColumn<int>("damagedCategories");
         QTest::addColumn<QString>("words");
-        QTest::newRow("one") << 1 << "1 item in the vault cannot be read and must be deleted first";
-        QTest::newRow("three") << 3 << "3 items in the vault cannot be read and must be deleted first";
+        const QString unchanged = "\n\nNothing was changed: the vault still opens with its current password.";
+        QTest::newRow("one item") << 1 << 0
+                                  << "1 item in the vault cannot be read and must be deleted first. It shows in "
+                                     "the list as an untitled item." + unchanged;
+        QTest::newRow("three items") << 3 << 0
+                                     << "3 items in the vault cannot be read and must be deleted first. They show "
+                                        "in the list as untitled items." + unchanged;
+        QTest::newRow("one category") << 0 << 1
+                                      << "1 category in the vault cannot be read and must be removed first. It "
+                                         "shows in the category list as an untitled category; removing it moves "
+                                         "its items to Unfiled." + unchanged;
+        QTest::newRow("an item and two categories")
+            << 1 << 2
+            << "1 item in the vault cannot be read and must be deleted first. It shows in the list as an untitled "
+               "item. 2 categories in the vault cannot be read and must be removed first. They show in the "
+               "category list as untitled categories; removing them moves their items to Unfiled." + unchanged;
     }
-    void unreadableItemsMustBeDeletedFirst()
+    void unreadableRowsMustBeRemovedFirst()
     {
-        QFETCH(int, damaged);
+        QFETCH(int, damagedItems);
+        QFETCH(int, damagedCategories);
         QFETCH(QString, words);
         TLChangePasswordController::setDefaultOperation({}); // the vault's own change
         QVERIFY(openChangeSheet());
         VaultDatabase *database = VaultDatabase::getInstance();
-        for (int i = 0; i < damaged + 1; ++i) {
+        const auto garble = [database](const char *table, std::int64_t rowID) {
+            return sqlite3_exec(database->sqlite3_db_handle(),
+                                qPrintable(QStringLiteral("UPDATE %1 SET packed_data=x'0011223344' WHERE id=%2")
+                                               .arg(table)
+                                               .arg(rowID)),
+                                nullptr, nullptr, nullptr);
+        };
+        // Each damaged category holds a readable item; one readable category and item stay.
+        for (int i = 0; i < damagedCategories + 1; ++i) {
+            auto category = VaultCategory::initNewCategoryWithDatabase(database);
+            category->setName(QStringLiteral("category %1").arg(i));
+            QVERIFY(category->flush());
+            auto record = VaultRecord::initNewRecordWithDatabase(database, VaultRecordTypeSecureNote);
+            record->setTitle(QStringLiteral("filed %1").arg(i));
+            record->setCategoryRowID(category->rowID());
+            QVERIFY(record->flush());
+            if (i < damagedCategories)
+                QCOMPARE(garble("category", category->rowID()), SQLITE_OK);
+        }
+        for (int i = 0; i < damagedItems + 1; ++i) {
             auto record = VaultRecord::initNewRecordWithDatabase(database, VaultRecordTypeSecureNote);
             record->setTitle(QStringLiteral("note %1").arg(i));
             QVERIFY(record->flush());
-            if (i < damaged)
-                QCOMPARE(sqlite3_exec(database->sqlite3_db_handle(),
-                                      qPrintable(QStringLiteral("UPDATE record SET packed_data=x'0011223344' "
-                                                                "WHERE id=%1").arg(record->rowID())),
-                                      nullptr, nullptr, nullptr),
-                         SQLITE_OK);
+            if (i < damagedItems)
+                QCOMPARE(garble("record", record->rowID()), SQLITE_OK);
         }
         const QString path = VaultDatabase::pathForDatabaseFile();
         const auto bytes = [&path] {
@@ -503,9 +535,7 @@ private slots:
         QCOMPARE(visibleWindows(), QStringList{"MainWindow"});
         QCOMPARE(world->alerts.shown().size(), 1);
         QCOMPARE(world->alerts.shown()[0].message, QString("Master Password Not Changed"));
-        QVERIFY2(world->alerts.shown()[0].informativeText.startsWith(words),
-                 qPrintable(world->alerts.shown()[0].informativeText));
-        QVERIFY(!world->alerts.shown()[0].informativeText.contains("Error"));
+        QCOMPARE(world->alerts.shown()[0].informativeText, words);
         QCOMPARE(world->alerts.sheetWindow(), main.window());
         database->closeDatabase();
         QCOMPARE(bytes(), before);

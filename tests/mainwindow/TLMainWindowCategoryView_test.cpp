@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <sqlite3.h>
+
 namespace {
 
 // Records what the pane tells the item pane.
@@ -142,6 +144,38 @@ private slots:
         QCOMPARE(rowNames(rows()), (QStringList{"All", "Personal", "Work", "Red", "Unfiled"}));
         QCOMPARE(pane->indexOfSelectedCategoryItem(), 2);
         QCOMPARE(rows().numItemsOfCategoryItem(4), 2u); // Unfiled took Blue's items
+    }
+
+    void aCategoryThatCannotBeReadShowsUntitledAndIsRemoved()
+    {
+        const std::int64_t damaged = vault->addCategory("Bills", 6);
+        vault->addCategory("Blue", 5);
+        vault->addItem(damaged);
+        vault->addItem(damaged);
+        vault->addItem(0);
+        QCOMPARE(sqlite3_exec(VaultDatabase::getInstance()->sqlite3_db_handle(),
+                              qPrintable(QString("UPDATE category SET packed_data=x'00112233445566778899aabbccddeeff' "
+                                                 "WHERE id=%1")
+                                             .arg(damaged)),
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        pane->loadAllCategoriesFromDatabase();
+        QCOMPARE(rowNames(rows()), (QStringList{"All", "Personal", "Work", "Untitled", "Blue", "Unfiled"}));
+        QCOMPARE(rowCounts(rows()), (QList<std::uint32_t>{3, 0, 0, 2, 0, 1}));
+        QCOMPARE(TLMainWindowCategoryTableController::imageNameForCategoryIconID(rows().categoryItemAtIndex(3)->iconID),
+                 QString("category_manila.png"));
+
+        // Selected, it shows its own items; removed, they go to Unfiled.
+        itemPane.events.clear();
+        pane->selectCategoryItemAtIndex(3);
+        QCOMPARE(itemPane.events, QStringList{QString("show 4000000 %1 Untitled").arg(damaged)});
+        QVERIFY(pane->removeCategoryButton()->isEnabled());
+        pane->updateCategoryTableItemCounters();
+        QCOMPARE(rows().numItemsOfCategoryItem(3), 2u);
+        pane->removeSelectedCategory();
+        QCOMPARE(rowNames(rows()), (QStringList{"All", "Personal", "Work", "Blue", "Unfiled"}));
+        QCOMPARE(rowCounts(rows()), (QList<std::uint32_t>{3, 0, 0, 0, 3}));
+        QCOMPARE(VaultDatabase::getInstance()->numUnreadableCategories(), 0u);
     }
 
     void removalRefusesAllUnfiledAndNothingSelected_data()

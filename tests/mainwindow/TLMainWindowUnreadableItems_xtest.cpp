@@ -1,7 +1,9 @@
-// A vault that holds an item whose data cannot be read and one whose category row is gone, in
-// the real main window with the real inspector on an X server: each category shows as many
-// items as its badge counts, the unreadable one as an untitled item that a click selects (the
-// inspector then shows no item) and the Delete key removes.
+// A vault that holds an item whose data cannot be read, one whose category row is gone, and a
+// category whose data cannot be read, in the real main window with the real inspector on an X
+// server: each category shows as many items as its badge counts; the unreadable item shows as
+// an untitled item that a click selects (the inspector then shows no item) and the Delete key
+// removes; the unreadable category shows as an untitled category that a click selects and the
+// remove button removes, its items going to Unfiled.
 #include "ListTestSupport.h"
 
 #include "app/TLAppController.h"
@@ -12,7 +14,9 @@
 #include "mainwindow/TLMainWindowController.h"
 #include "mainwindow/TLMainWindowListContainerView.h"
 #include "mainwindow/TLMainWindowUnlockedView.h"
+#include "vault/VaultCategory.h"
 #include "vault/VaultRecordType.h"
+#include "widgets/GradientSelectionTableView.h"
 
 #include "support/QtTestMain.h"
 #include "support/Screenshots.h"
@@ -31,6 +35,58 @@ QPoint pointOnIcon(const TLMainWindowListView &list, int index)
     return item.frame.center().toPoint();
 }
 
+// The first category row whose badge differs from what the list shows once it is selected;
+// -1 when every row agrees.
+int firstRowWhoseBadgeDisagrees(TLMainWindowCategoryView &categories, const TLMainWindowListView &list)
+{
+    const TLMainWindowCategoryTableController &rows = *categories.categoryTableController();
+    for (std::uint32_t row = 0; row < rows.numCategoryItems(); ++row) {
+        categories.selectCategoryItemAtIndex(int(row));
+        if (list.numItems() != rows.numItemsOfCategoryItem(int(row)))
+            return int(row);
+    }
+    return -1;
+}
+
+// The real main window on the shared vault, shown, with the panes the tests drive.
+struct ShownMainWindow
+{
+    // Set before the window is made: full effects, the first theme, removals without asking.
+    static bool setPreferences()
+    {
+        TLAppPrefs &prefs = TLAppPrefs::defaultPrefs();
+        prefs.setVisualEffectsQualityLevel(2);
+        prefs.setVaultTheme(0);
+        prefs.setAlertEnabled(AppAlertRemoveItems, false);
+        prefs.setAlertEnabled(AppAlertRemoveCategory, false);
+        return true;
+    }
+
+    const bool preferencesSet = setPreferences();
+    TLEditRecordController &inspector = TLEditRecordController::defaultController();
+    TLMainWindowController main{&inspector};
+    TLMainWindowListContainerView *pane = nullptr;
+    TLMainWindowCategoryView *categories = nullptr;
+    TLMainWindowCategoryTableController *rows = nullptr;
+
+    ShownMainWindow()
+    {
+        TLAppController::getInstance().setMainWindowController(&main);
+        main.loadContentsFromDatabase();
+        main.showWindow();
+        main.window()->resize(1000, 640);
+        pane = qobject_cast<TLMainWindowListContainerView *>(main.unlockedView()->listContainerView());
+        categories = main.unlockedView()->categoryView();
+        rows = categories->categoryTableController();
+    }
+    ~ShownMainWindow()
+    {
+        TLAppController::getInstance().setMainWindowController(nullptr);
+        inspector.loadNoRecord();
+    }
+    bool isUp() const { return QTest::qWaitForWindowExposed(main.window()) && pane && categories && rows; }
+};
+
 } // namespace
 
 class UnreadableItemsTest : public QObject
@@ -40,10 +96,6 @@ class UnreadableItemsTest : public QObject
 private slots:
     void anUnreadableItemShowsCountsAndGoes()
     {
-        TLAppPrefs &prefs = TLAppPrefs::defaultPrefs();
-        prefs.setVisualEffectsQualityLevel(2);
-        prefs.setVaultTheme(0);
-        prefs.setAlertEnabled(AppAlertRemoveItems, false);
         ListTestVault vault;
         const std::int64_t readable = ListTestVault::add(VaultRecordTypePassword, "Bank login", 3);
         ListTestVault::add(VaultRecordTypeSecureNote, "Recipes", 5, {}, 1);
@@ -51,24 +103,16 @@ private slots:
         const std::int64_t broken = ListTestVault::add(VaultRecordTypeSecureNote, "Broken", 0, {}, 1);
         ListTestVault::damage(broken);
 
-        TLEditRecordController &inspector = TLEditRecordController::defaultController();
-        TLMainWindowController main(&inspector);
-        TLAppController::getInstance().setMainWindowController(&main);
-        main.loadContentsFromDatabase();
-        main.showWindow();
-        main.window()->resize(1000, 640);
-        QVERIFY(QTest::qWaitForWindowExposed(main.window()));
-        auto *pane = qobject_cast<TLMainWindowListContainerView *>(main.unlockedView()->listContainerView());
-        QVERIFY(pane);
-        TLMainWindowListView &list = *pane->listView();
-        TLMainWindowCategoryView *categories = main.unlockedView()->categoryView();
-        TLMainWindowCategoryTableController *rows = categories->categoryTableController();
+        ShownMainWindow shown;
+        QVERIFY(shown.isUp());
+        TLEditRecordController &inspector = shown.inspector;
+        TLMainWindowController &main = shown.main;
+        TLMainWindowListView &list = *shown.pane->listView();
+        TLMainWindowCategoryView *categories = shown.categories;
+        TLMainWindowCategoryTableController *rows = shown.rows;
 
         // Every category shows as many items as its badge says.
-        for (std::uint32_t row = 0; row < rows->numCategoryItems(); ++row) {
-            categories->selectCategoryItemAtIndex(int(row));
-            QCOMPARE(list.numItems(), rows->numItemsOfCategoryItem(int(row)));
-        }
+        QCOMPARE(firstRowWhoseBadgeDisagrees(*categories, list), -1);
         QCOMPARE(rows->numItemsOfCategoryItem(rows->indexOfAllCategoryItem()), 4u);
         QCOMPARE(rows->numItemsOfCategoryItem(rows->indexOfUnfiledCategoryItem()), 2u);
         categories->selectCategoryItemAtIndex(rows->indexOfAllCategoryItem());
@@ -101,9 +145,72 @@ private slots:
         QCOMPARE(VaultDatabase::getInstance()->numUnreadableRecords(), 0u);
         QCOMPARE(rows->numItemsOfCategoryItem(rows->indexOfAllCategoryItem()), 3u);
         Screenshots::grab(main.window(), "unreadable-item-deleted");
+    }
 
-        TLAppController::getInstance().setMainWindowController(nullptr);
-        inspector.loadNoRecord();
+    void anUnreadableCategoryShowsIsSelectedAndGoes()
+    {
+        ListTestVault vault;
+        VaultDatabase *database = VaultDatabase::getInstance();
+        auto bills = VaultCategory::initNewCategoryWithDatabase(database);
+        bills->setName("Bills");
+        bills->setColor(6);
+        QVERIFY(bills->flush());
+        const std::int64_t damaged = bills->rowID();
+        bills.reset();
+        ListTestVault::add(VaultRecordTypePassword, "Gas bill", 2, {}, damaged);
+        ListTestVault::add(VaultRecordTypeSecureNote, "Water bill", 4, {}, damaged);
+        ListTestVault::add(VaultRecordTypePassword, "Bank login", 3);
+        QCOMPARE(sqlite3_exec(database->sqlite3_db_handle(),
+                              qPrintable(QString("UPDATE category SET packed_data=x'00112233445566778899aabbccddeeff' "
+                                                 "WHERE id=%1")
+                                             .arg(damaged)),
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+
+        ShownMainWindow shown;
+        QVERIFY(shown.isUp());
+        TLMainWindowListView &list = *shown.pane->listView();
+        TLMainWindowCategoryView *categories = shown.categories;
+        TLMainWindowCategoryTableController *rows = shown.rows;
+
+        // It shows untitled with the generic icon, and every badge agrees with the list.
+        const int untitled = rows->indexOfCategoryItemWithRowID(damaged);
+        QVERIFY(untitled > 0);
+        QCOMPARE(rows->nameOfCategoryItem(untitled), QString("Untitled"));
+        QCOMPARE(TLMainWindowCategoryTableController::imageNameForCategoryIconID(
+                     rows->categoryItemAtIndex(untitled)->iconID),
+                 QString("category_manila.png"));
+        QCOMPARE(rows->numItemsOfCategoryItem(untitled), 2u);
+        QCOMPARE(firstRowWhoseBadgeDisagrees(*categories, list), -1);
+        categories->selectCategoryItemAtIndex(rows->indexOfAllCategoryItem());
+
+        // A click on its row shows its items.
+        GradientSelectionTableView *table = categories->tableView();
+        QVERIFY(table);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(rows->index(untitled)).center());
+        QCOMPARE(categories->indexOfSelectedCategoryItem(), untitled);
+        QCOMPARE(list.numItems(), 2u);
+        QStringList titles;
+        for (const ListViewItem &item : list.items())
+            titles << item.title;
+        titles.sort();
+        QCOMPARE(titles, (QStringList{"Gas bill", "Water bill"}));
+        QVERIFY(categories->removeCategoryButton()->isEnabled());
+        list.repaint();
+        QApplication::processEvents();
+        QVERIFY(Screenshots::isDrawn(Screenshots::grab(shown.main.window(), "unreadable-category-selected")));
+
+        // The remove button removes it; its items go to Unfiled.
+        QTest::mouseClick(categories->removeCategoryButton(), Qt::LeftButton);
+        QCOMPARE(rows->indexOfCategoryItemWithRowID(damaged), -1);
+        QCOMPARE(database->numUnreadableCategories(), 0u);
+        const int unfiled = rows->indexOfUnfiledCategoryItem();
+        QCOMPARE(rows->numItemsOfCategoryItem(unfiled), 3u);
+        QCOMPARE(firstRowWhoseBadgeDisagrees(*categories, list), -1);
+        categories->selectCategoryItemAtIndex(unfiled);
+        QCOMPARE(list.numItems(), 3u);
+        QApplication::processEvents();
+        Screenshots::grab(shown.main.window(), "unreadable-category-removed");
     }
 };
 

@@ -42,6 +42,38 @@ protected:
         }
         return 0;
     }
+    // The ways a row's data becomes unreadable: stored with another key (no statement), or
+    // overwritten by a statement on the table (%s) and row (%lld).
+    struct Damage
+    {
+        const char *name;
+        const char *statement;
+    };
+    static constexpr Damage kDamages[] = {
+        {"another key", nullptr},
+        {"garbage bytes", "UPDATE %s SET packed_data=x'00112233445566778899aabbccddeeff' WHERE id=%lld"},
+        {"cut short", "UPDATE %s SET packed_data=substr(packed_data, 1, 16) WHERE id=%lld"},
+        {"no data", "UPDATE %s SET packed_data=NULL WHERE id=%lld"},
+    };
+    void damage(const Damage &how, const char *table, std::int64_t rowID) const
+    {
+        if (how.statement == nullptr)
+            storePacked(table, rowID, bytesOf("damaged"), "another password");
+        else
+            exec(CreateStringWithFormat(how.statement, table, (long long)rowID));
+    }
+
+    // The first column of the first row of `sql`, as text.
+    QString text(const std::string &sql) const
+    {
+        sqlite3_stmt *statement = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db(), sql.c_str(), -1, &statement, nullptr), SQLITE_OK) << sql;
+        QString value;
+        if (statement && sqlite3_step(statement) == SQLITE_ROW)
+            value = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+        sqlite3_finalize(statement);
+        return value;
+    }
     std::vector<Entry> listed(int options)
     {
         std::vector<Entry> entries;
@@ -95,18 +127,61 @@ TEST_F(CategoriesTest, UserCategoriesSortLiterallyWithTheirCounts)
     EXPECT_EQ(list->items[0].rowID, 0);
 }
 
-TEST_F(CategoriesTest, ADamagedCategoryIsLeftOutOfTheListButKeptInTheFile)
+// A category row whose data cannot be read is listed untitled with its items, so that the
+// counts agree and the user can remove it; until then the row stays as it was stored.
+TEST_F(CategoriesTest, ACategoryThatCannotBeReadIsListedUntitledAndRemoved)
 {
-    const std::int64_t damaged = addCategory("damaged");
-    addCategory("fine");
-    storePacked("category", damaged, bytesOf("made with another key"), "another password");
-    std::vector<QString> names;
-    for (const auto &[flags, name, count] : listed(0))
-        names.push_back(name);
-    EXPECT_EQ(names, (std::vector<QString>{"All", "Personal", "Work", "fine", "Unfiled"}));
-    EXPECT_EQ(integer("SELECT COUNT(*) FROM category"), 4);
-    EXPECT_THROW(VaultCategory(&database, damaged), std::runtime_error);
-    EXPECT_THROW(database.categoryExistsWithName("nothing like it"), std::runtime_error);
+    for (const Damage &how : kDamages) {
+        SCOPED_TRACE(how.name);
+        const std::int64_t damaged = addCategory("damaged");
+        const std::int64_t fine = addCategory("fine");
+        addItem(damaged, "first");
+        addItem(damaged, "second");
+        addItem(fine);
+        damage(how, "category", damaged);
+        const std::string stored = CreateStringWithFormat("SELECT quote(packed_data) FROM category WHERE id=%lld",
+                                                          (long long)damaged);
+        const QString storedBefore = text(stored);
+        ASSERT_THROW(VaultCategory(&database, damaged), std::runtime_error);
+
+        // Listed untitled, first of the user's categories, with as many items as it holds.
+        const std::uint32_t unfiled = database.numRowsInCategoryWithRowID(0, VaultCategoryFlagUnfiled);
+        EXPECT_EQ(listed(VaultCategoryListWithCounts),
+                  (std::vector<Entry>{{0x10000001, "All", unfiled + 3},
+                                      {0x08000004, "Personal", 0},
+                                      {0x08000008, "Work", 0},
+                                      {0x04000000, "Untitled", 2},
+                                      {0x04000000, "fine", 1},
+                                      {0x01000002, "Unfiled", unfiled}}));
+        const auto list = database.createCategoryList(VaultCategoryListWithoutAll);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->items[2].rowID, damaged);
+        EXPECT_EQ(list->items[2].color, 0u);
+        EXPECT_EQ(list->items[2].name, "Untitled");
+        const VaultCategorySelector selector{VaultCategoryClassUser, damaged};
+        EXPECT_EQ(database.localizedNameOfCategory(selector), "Untitled");
+        const std::string clause = VaultDatabase::recordClauseForCategory(selector);
+        EXPECT_EQ(VaultSQLIterator::iteratorWithQueryForDatabase(&database, "record", clause).rowCount(), 2u);
+        EXPECT_EQ(database.numRowsInCategoryWithRowID(damaged, VaultCategoryClassUser), 2u);
+        EXPECT_EQ(database.recordCountsByCategory().countFor(selector.flags, damaged), 2u);
+
+        // It takes no name, and the names after it are still found.
+        EXPECT_TRUE(database.categoryExistsWithName("fine"));
+        EXPECT_FALSE(database.categoryExistsWithName("damaged"));
+        EXPECT_FALSE(database.categoryExistsWithName("Untitled"));
+        EXPECT_EQ(database.numUnreadableCategories(), 1u);
+        EXPECT_EQ(text(stored), storedBefore); // listing it wrote nothing
+
+        // Removed like any other: its items go to Unfiled.
+        EXPECT_TRUE(database.deleteCategoryWithRowID(damaged));
+        EXPECT_EQ(database.numRowsInCategoryWithRowID(0, VaultCategoryFlagUnfiled), unfiled + 2);
+        EXPECT_EQ(database.numUnreadableCategories(), 0u);
+        EXPECT_EQ(integer(CreateStringWithFormat("SELECT COUNT(*) FROM category WHERE id=%lld", (long long)damaged)),
+                  0);
+        EXPECT_TRUE(database.deleteCategoryWithRowID(fine));
+    }
+    database.closeDatabase();
+    EXPECT_EQ(database.numUnreadableCategories(), 0u);
 }
 
 TEST_F(CategoriesTest, SelectorsNameTheirCategory)
@@ -173,20 +248,11 @@ TEST_F(CategoriesTest, DeletingAnItemRemovesItsRow)
 // delete it: the row goes, whatever its blob holds.
 TEST_F(CategoriesTest, AnItemThatCannotBeReadIsStillDeleted)
 {
-    const std::vector<std::pair<const char *, std::string>> damages = {
-        {"another key", ""},
-        {"garbage bytes", "UPDATE record SET packed_data=x'00112233445566778899aabbccddeeff' WHERE id=%lld"},
-        {"cut short", "UPDATE record SET packed_data=substr(packed_data, 1, 16) WHERE id=%lld"},
-        {"no data", "UPDATE record SET packed_data=NULL WHERE id=%lld"},
-    };
-    for (const auto &[name, statement] : damages) {
-        SCOPED_TRACE(name);
+    for (const Damage &how : kDamages) {
+        SCOPED_TRACE(how.name);
         const std::int64_t kept = addItem(0, "kept");
         const std::int64_t damaged = addItem(0, "damaged");
-        if (statement.empty())
-            storePacked("record", damaged, bytesOf("damaged"), "another password");
-        else
-            exec(CreateStringWithFormat(statement.c_str(), (long long)damaged));
+        damage(how, "record", damaged);
         EXPECT_THROW(VaultRecord(&database, damaged), std::runtime_error);
         EXPECT_EQ(database.numUnreadableRecords(), 1u);
         EXPECT_TRUE(database.deleteRecordWithRowID(damaged));
