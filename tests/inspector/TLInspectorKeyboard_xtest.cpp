@@ -91,6 +91,16 @@ int ringPixels(const QImage &image)
     return n;
 }
 
+// Space on `button` opens `popUp`, which takes the keys.
+bool opensWithSpace(QPushButton *button, QWidget *popUp)
+{
+    button->setFocus(Qt::OtherFocusReason);
+    if (!QTest::qWaitFor([&] { return button->hasFocus(); }))
+        return false;
+    QTest::keyClick(button, Qt::Key_Space);
+    return QTest::qWaitFor([&] { return popUp->isActiveWindow(); }) && popUp->isAncestorOf(QApplication::focusWidget());
+}
+
 using OpenDialog = std::function<void(QWidget *mainWindow)>;
 
 } // namespace
@@ -322,12 +332,8 @@ private slots:
         auto *form = dynamic_cast<TLDateFormController *>(inspector.form());
         QVERIFY(form);
         auto *button = formControl<QPushButton>(inspector, "expiryDatePickerButton");
-        button->setFocus(Qt::OtherFocusReason);
-        QTRY_VERIFY(button->hasFocus());
-        QTest::keyClick(button, Qt::Key_Space);
         QWidget *popUp = form->datePicker().window();
-        QTRY_VERIFY(popUp->isActiveWindow());
-        QVERIFY(popUp->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(opensWithSpace(button, popUp));
         Screenshots::grab(popUp, QStringLiteral("date-open"));
         // The arrows move the day; Return writes it and closes the pop-up.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
@@ -339,8 +345,7 @@ private slots:
         QTRY_COMPARE(QApplication::activeWindow(), inspector.window());
         QCOMPARE(QApplication::focusWidget(), button);
         // Escape closes it and leaves the field alone.
-        QTest::keyClick(button, Qt::Key_Space);
-        QTRY_VERIFY(popUp->isActiveWindow());
+        QVERIFY(opensWithSpace(button, popUp));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(!popUp->isVisible());
@@ -355,13 +360,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(inspector.window()));
         auto *form = dynamic_cast<TLPasswordFormController *>(inspector.form());
         QVERIFY(form);
-        auto *button = formControl<QPushButton>(inspector, "genPasswordButton");
-        button->setFocus(Qt::OtherFocusReason);
-        QTRY_VERIFY(button->hasFocus());
-        QTest::keyClick(button, Qt::Key_Space);
         QWidget *popUp = form->passwordGenerator().window();
-        QTRY_VERIFY(popUp->isActiveWindow());
-        QVERIFY2(popUp->isAncestorOf(QApplication::focusWidget()), qPrintable(focusName()));
+        QVERIFY(opensWithSpace(formControl<QPushButton>(inspector, "genPasswordButton"), popUp));
         QCOMPARE(focusName(), QStringLiteral("strengthPopUpButton"));
         // In the order shown: down the options, then the buttons from left to right.
         const QList<Step> steps = walk(Qt::Key_Tab, popUp, QStringLiteral("generator"));
