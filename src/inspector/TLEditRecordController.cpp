@@ -391,9 +391,11 @@ void TLEditRecordController::storeWindowPosition()
 void TLEditRecordController::watchDialogOpenedFromWindow()
 {
     // A dialog that took the keys from this window (a box's panel and sheets, the delete
-    // question): when it closes, the keys come back here and the window stays in front,
-    // although the dialog sits on the main window.
+    // question), or a form's pop-up: when it closes, the keys come back here and the window
+    // stays in front, although the dialog sits on the main window.
     QWidget *dialog = QApplication::activeModalWidget();
+    if (QWidget *active = QApplication::activeWindow(); !dialog && active && active->windowType() == Qt::Tool)
+        dialog = active;
     if (!dialog || dialog == _openedDialog || !isWindowVisible())
         return;
     if (_openedDialog)
