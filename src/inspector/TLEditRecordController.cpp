@@ -359,9 +359,17 @@ QPoint TLEditRecordController::frameOriginForCentre(QPointF centre, const QSize 
     // A saved place on a screen that is no longer there counts as unset.
     const bool onScreen = std::any_of(screens.begin(), screens.end(),
                                       [&](const QRect &screen) { return screen.intersects(frameAtCentre); });
-    if (isUnsetCentre(centre) || !onScreen)
-        return unsetOrigin(mainVisibleFrame, frameSize);
-    return frameAtCentre.topLeft();
+    QRect frame = isUnsetCentre(centre) || !onScreen ? QRect(unsetOrigin(mainVisibleFrame, frameSize), frameSize)
+                                                     : frameAtCentre;
+    // Whole on the screen that holds its centre, as far as it fits: a larger form, or the
+    // unset place on a narrow screen, must not push the window off the edge.
+    const auto home = std::find_if(screens.begin(), screens.end(),
+                                   [&](const QRect &screen) { return screen.contains(frame.center()); });
+    if (home != screens.end()) {
+        frame.moveLeft(std::max(home->left(), std::min(frame.left(), home->right() + 1 - frame.width())));
+        frame.moveTop(std::max(home->top(), std::min(frame.top(), home->bottom() + 1 - frame.height())));
+    }
+    return frame.topLeft();
 }
 
 void TLEditRecordController::setWindowFrameForFormSize(const QSize &formSize)

@@ -85,7 +85,8 @@ public:
     // left edge at 67 % of the visible width of the main screen, centred vertically.
     static QPoint unsetOrigin(const QRect &visibleFrame, const QSize &frameSize);
     // Where a window frame of `frameSize` goes for the saved centre: centred on it, unless it
-    // is unset or the frame would meet none of `screens`.
+    // is unset or the frame would meet none of `screens`; then moved, as far as it fits, onto
+    // the whole of the screen that holds its centre.
     static QPoint frameOriginForCentre(QPointF centre, const QSize &frameSize,
                                        const QList<QRect> &screens, const QRect &mainVisibleFrame);
     // Whether the saved centre counts as unset (both coordinates within [0, 0.0001]).

@@ -236,9 +236,12 @@ private slots:
         const QPoint unset(1072, 20 + (1180 - 300) / 2);
         QTest::newRow("never saved") << QPointF(0, 0) << unset;
         QTest::newRow("within the unset margin") << QPointF(0.00005, 0) << unset;
-        QTest::newRow("just past it") << QPointF(0.0002, 0) << QPoint(-200, -150);
+        QTest::newRow("just past it, kept on the screen") << QPointF(0.0002, 0) << QPoint(0, 0);
         QTest::newRow("saved") << QPointF(800, 600) << QPoint(600, 450);
         QTest::newRow("on the second screen") << QPointF(2000, 500) << QPoint(1800, 350);
+        QTest::newRow("over the right edge") << QPointF(1500, 600) << QPoint(1200, 450);
+        QTest::newRow("over the bottom edge") << QPointF(800, 1150) << QPoint(600, 900);
+        QTest::newRow("over the second screen's right edge") << QPointF(2550, 500) << QPoint(2224, 350);
         QTest::newRow("on no screen") << QPointF(9000, 9000) << unset;
         QTest::newRow("left of every screen") << QPointF(-1000, 500) << unset;
     }
@@ -250,6 +253,15 @@ private slots:
         QCOMPARE(TLEditRecordController::frameOriginForCentre(centre, QSize(400, 300), screens,
                                                               QRect(0, 20, 1600, 1180)),
                  origin);
+    }
+
+    void theUnsetPlaceKeepsAWideWindowOnANarrowScreen()
+    {
+        // 67 % of 1280 is 858: a 460-wide card form would end 38 past the edge.
+        const QRect screen(0, 0, 1280, 900);
+        QCOMPARE(TLEditRecordController::frameOriginForCentre(QPointF(0, 0), QSize(460, 400), {screen},
+                                                              QRect(0, 20, 1280, 880)),
+                 QPoint(820, 20 + (880 - 400) / 2));
     }
 
     void theWindowGrowsForALargerFormOnly()
