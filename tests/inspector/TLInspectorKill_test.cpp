@@ -10,6 +10,7 @@
 
 #include "support/QtTestMain.h"
 
+#include <QFile>
 #include <QProcess>
 
 #include <cstdio>
@@ -18,6 +19,12 @@
 namespace {
 
 const QString kTyped = QStringLiteral("typed before the kill");
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 // The child: shows the item, types into the control named `argv[3]`, reports "typed" on its
 // standard output and runs until it is killed.
@@ -63,6 +70,9 @@ private slots:
         const qint64 item = addRecord(db, VaultRecordTypePassword, QStringLiteral("Mail"));
         db.closeDatabase();
 
+        // Opening the vault and showing the item write nothing: the next change is the save.
+        const QString vaultFile = VaultDatabase::pathForDatabaseFile();
+        const QByteArray before = fileBytes(vaultFile);
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -79,11 +89,12 @@ private slots:
             const VaultRecord record(&db, item);
             return field < 0 ? record.note() : record.stringField(VaultRecordField(field));
         };
-        QTest::qWait(2000);
         // The typing reaches the vault while the program runs on untouched (no switch, lock or
-        // quit). A loaded machine may run the child's timer late, so this reads until it is there.
-        lockAndUnlock(db);
-        QTRY_COMPARE_WITH_TIMEOUT(stored(), kTyped, 30000);
+        // quit): the file changes and its journal is gone, so the write is whole. A loaded
+        // machine may run the child's timer late, so this waits until then. The file is only
+        // read, never opened as a database, so the child's write is never kept waiting.
+        QTest::qWait(2000);
+        QTRY_VERIFY_WITH_TIMEOUT(fileBytes(vaultFile) != before && !QFile::exists(vaultFile + "-journal"), 30000);
         QCOMPARE(child.state(), QProcess::Running);
         child.kill(); // SIGKILL: nothing of the program runs after it
         QVERIFY(child.waitForFinished(10000));
