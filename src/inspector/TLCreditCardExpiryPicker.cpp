@@ -200,9 +200,7 @@ void TLCreditCardExpiryPicker::stepFocusedPart(int steps)
 {
     _typedDigits.clear();
     const QStringList titles = _focusedPart == Part::Month ? monthTitles() : yearTitles();
-    const int current = _focusedPart == Part::Month
-                            ? int(_month)
-                            : (_year ? std::max(0, int(titles.indexOf(QString::number(_year)))) : 0);
+    const int current = _focusedPart == Part::Month ? int(_month) : yearIndex(titles);
     chooseInFocusedPart(std::clamp(current + steps, 0, int(titles.size()) - 1));
 }
 
@@ -233,16 +231,30 @@ void TLCreditCardExpiryPicker::typeDigit(int digit)
 
 void TLCreditCardExpiryPicker::chooseInFocusedPart(int index)
 {
-    if (_focusedPart == Part::Month) {
-        if (unsigned(index) == _month)
-            return;
-        _month = unsigned(index);
-    } else {
-        const unsigned year = yearTitles().value(index).toUInt(); // 0 for the empty item
-        if (year == _year)
-            return;
-        _year = year;
-    }
+    if (_focusedPart == Part::Month)
+        chooseMonth(unsigned(index));
+    else
+        chooseYear(yearTitles().value(index).toUInt()); // 0 for the empty item
+}
+
+int TLCreditCardExpiryPicker::yearIndex(const QStringList &titles) const
+{
+    return _year ? std::max(0, int(titles.indexOf(QString::number(_year)))) : 0;
+}
+
+void TLCreditCardExpiryPicker::chooseMonth(unsigned month)
+{
+    if (month == _month)
+        return;
+    _month = month;
+    didChange();
+}
+
+void TLCreditCardExpiryPicker::chooseYear(unsigned year)
+{
+    if (year == _year)
+        return;
+    _year = year;
     didChange();
 }
 
@@ -263,25 +275,17 @@ void TLCreditCardExpiryPicker::popUpMonthList()
 {
     layOutBoxes();
     const int chosen = popUpList(monthTitles(), int(_month), _monthRect);
-    if (chosen < 0 || unsigned(chosen) == _month)
-        return;
-    _month = unsigned(chosen);
-    didChange();
+    if (chosen >= 0)
+        chooseMonth(unsigned(chosen));
 }
 
 void TLCreditCardExpiryPicker::popUpYearList()
 {
     layOutBoxes();
     const QStringList titles = yearTitles();
-    const int selected = _year ? std::max(0, int(titles.indexOf(QString::number(_year)))) : 0;
-    const int chosen = popUpList(titles, selected, _yearRect);
-    if (chosen < 0)
-        return;
-    const unsigned year = titles.at(chosen).toUInt(); // 0 for the empty item
-    if (year == _year)
-        return;
-    _year = year;
-    didChange();
+    const int chosen = popUpList(titles, yearIndex(titles), _yearRect);
+    if (chosen >= 0)
+        chooseYear(titles.at(chosen).toUInt()); // 0 for the empty item
 }
 
 int TLCreditCardExpiryPicker::popUpList(const QStringList &titles, int selected, const QRectF &box)

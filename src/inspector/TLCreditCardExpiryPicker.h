@@ -78,6 +78,11 @@ private:
     void typeDigit(int digit);
     // Sets the focused part to the item of its list at `index`; reports a change.
     void chooseInFocusedPart(int index);
+    // The year's index in the year list `titles` (0, the empty item, for none or one not there).
+    int yearIndex(const QStringList &titles) const;
+    // Set the month or the year the user chose, reporting a change when it is one.
+    void chooseMonth(unsigned month);
+    void chooseYear(unsigned year);
 
     TLCreditCardExpiryPickerDelegate *_delegate = nullptr;
     unsigned _month = 0;
