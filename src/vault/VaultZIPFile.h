@@ -94,6 +94,8 @@ private:
 
     VaultFileResult openArchive(const QString &path, int zipFlags);
     VaultFileResult createDirectoryEntry(const std::string &path);
+    // 1 for an empty source or a null folder path, 4 without an archive, else 0.
+    VaultFileResult checkAddArguments(const QString &sourcePath, const QString &directoryPath) const;
     VaultFileResult addFileEntry(const std::string &file, const std::string &directory,
                                  uint32_t flags, bool noFollow);
     VaultFileResult walkFolder(const std::string &folder, const std::string &directory,

@@ -1,0 +1,261 @@
+#include "vault/VaultZIPFile.h"
+
+#include "vault/VaultFileIO.h"
+#include "vault/VaultZIPFileHelpers.h"
+
+#include <zip.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+// Extracting an archive: each file written under a temporary name and renamed when whole,
+// with the delegate asked about items already there.
+
+using namespace VaultZIPFileHelpers;
+
+namespace {
+
+constexpr size_t kExtractBufferSize = 16384;
+
+// A file being extracted, written under a temporary name in its folder and given its own name
+// only when it is whole, so that an extraction that is killed leaves no cut-off file under a
+// real name. The temporary is ".NAME" + kPartialFileSuffix (then "-2", "-3", ... while taken),
+// NAME shortened when the whole would not fit in a file name. It is removed unless committed.
+class PartialOutput
+{
+public:
+    PartialOutput(int folderFd, std::string name) : m_folder(folderFd), m_finalName(std::move(name)) {}
+    ~PartialOutput()
+    {
+        m_fd.reset();
+        if (!m_name.empty() && !m_committed)
+            ::unlinkat(m_folder, m_name.c_str(), 0);
+    }
+    PartialOutput(const PartialOutput &) = delete;
+    PartialOutput &operator=(const PartialOutput &) = delete;
+
+    bool create()
+    {
+        constexpr size_t kNumberRoom = 12; // "-" and the largest number tried
+        std::string base = "." + m_finalName;
+        const size_t room = NAME_MAX - VaultZIPFile::kPartialFileSuffix.size() - kNumberRoom;
+        if (base.size() > room) {
+            size_t cut = room;
+            while (cut > 1 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80)
+                --cut; // never inside a UTF-8 sequence
+            base.resize(cut);
+        }
+        base += VaultZIPFile::kPartialFileSuffix;
+        for (unsigned n = 1; n <= kMaximumTries; ++n) {
+            std::string candidate = n == 1 ? base : base + "-" + std::to_string(n);
+            const int fd = ::openat(m_folder, candidate.c_str(),
+                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd >= 0) {
+                m_fd.reset(fd);
+                m_name = std::move(candidate);
+                return true;
+            }
+            if (errno != EEXIST)
+                return false;
+        }
+        return false;
+    }
+
+    int fd() const { return m_fd.get(); }
+
+    // Closes the file and gives it its own name, over an existing item only with `replace`.
+    VaultFileResult commit(bool replace)
+    {
+        if (!m_fd.close())
+            return VaultFileWriteError;
+        const char *from = m_name.c_str();
+        const char *to = m_finalName.c_str();
+        int renamed;
+        if (replace) {
+            renamed = ::renameat(m_folder, from, m_folder, to);
+        } else {
+            renamed = ::renameat2(m_folder, from, m_folder, to, RENAME_NOREPLACE);
+            if (renamed != 0 && errno == EINVAL) { // a file system that cannot refuse in the rename
+                struct stat st {};
+                if (::fstatat(m_folder, to, &st, AT_SYMLINK_NOFOLLOW) == 0)
+                    errno = EEXIST;
+                else
+                    renamed = ::renameat(m_folder, from, m_folder, to);
+            }
+        }
+        if (renamed != 0)
+            return errno == EEXIST ? VaultFileDestinationExists : VaultFileCannotCreateOutput;
+        m_committed = true;
+        return VaultFileOK;
+    }
+
+private:
+    static constexpr unsigned kMaximumTries = 1000;
+    int m_folder;
+    std::string m_finalName;
+    std::string m_name; // the temporary's, once created
+    UniqueFd m_fd;
+    bool m_committed = false;
+};
+
+} // namespace
+
+VaultFileResult VaultZIPFile::extractAllFilesTo(const QString &destination, uint32_t flags)
+{
+    if (destination.isEmpty())
+        return VaultFileBadArgument;
+    if (m_archive == nullptr)
+        return VaultFileArchiveNotOpen;
+    const std::string dest = fsPath(destination);
+    UniqueFd destFd(::open(dest.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (destFd.get() < 0)
+        return VaultFileDestinationFolderMissing;
+    const zip_int64_t count = zip_get_num_entries(m_archive, 0);
+    if (count < 0)
+        return VaultFileBadArgument;
+    const uint32_t entryCount = clampToUInt32(static_cast<uint64_t>(count));
+
+    auto *asker = dynamic_cast<VaultZIPFileExtractionOverwriteDelegate *>(m_delegate);
+    auto *reporter = dynamic_cast<VaultZIPFileExtractionProgressDelegate *>(m_delegate);
+    const bool asking = (flags & VaultZIPFileAsk) && asker != nullptr;
+    const bool reporting = (flags & VaultZIPFileReportProgress) && reporter != nullptr;
+    const uint32_t entryFlags =
+        (flags & VaultZIPFileAsk) ? flags & ~uint32_t(VaultZIPFileReplace | VaultZIPFileAsk) : flags;
+
+    std::vector<char> buffer;
+    try {
+        buffer.resize(kExtractBufferSize);
+    } catch (const std::bad_alloc &) {
+        return VaultFileNoMemory;
+    }
+    uint32_t storedAnswer = 0;
+    std::string outputPath;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        if (reporting && !reporter->vaultZIPFileExtractionDidMakeProgress(clampToUInt32(i), entryCount, this))
+            return VaultFileCancelled;
+        const auto index = static_cast<uint64_t>(i);
+        VaultFileResult result;
+        try {
+            result = extractEntry(index, destFd.get(), dest, entryFlags, buffer.data(), outputPath);
+            if (result == VaultFileDestinationExists && asking) {
+                if (!(storedAnswer & VaultZIPFileOverwriteRemember))
+                    storedAnswer = asker->vaultZIPFileExtractionWillOverwriteDestinationFile(
+                        displayPath(outputPath), this);
+                switch (storedAnswer & 0xFFFF) {
+                case VaultZIPFileOverwriteReplace:
+                    result = extractEntry(index, destFd.get(), dest, entryFlags | VaultZIPFileReplace,
+                                          buffer.data(), outputPath);
+                    break;
+                case VaultZIPFileOverwriteCancel:
+                    return VaultFileCancelled;
+                default:
+                    result = VaultFileOK; // skipped
+                    break;
+                }
+            }
+        } catch (const std::bad_alloc &) {
+            return VaultFileNoMemory;
+        }
+        if (result != VaultFileOK)
+            return result;
+    }
+    if (reporting && !reporter->vaultZIPFileExtractionDidMakeProgress(entryCount, entryCount, this))
+        return VaultFileCancelled;
+    return VaultFileOK;
+}
+
+VaultFileResult VaultZIPFile::extractEntry(uint64_t index, int destinationFd,
+                                           const std::string &destination, uint32_t flags,
+                                           char *buffer, std::string &outputPath)
+{
+    zip_stat_t st;
+    if (zip_stat_index(m_archive, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
+        return mappedError(zip_get_error(m_archive));
+    const std::string name = st.name;
+    if (name == "/")
+        return VaultFileOK;
+
+    // The path components below the destination; "." and empty ones name nothing.
+    std::vector<std::string> components;
+    size_t begin = 0;
+    while (begin <= name.size()) {
+        size_t end = name.find('/', begin);
+        if (end == std::string::npos)
+            end = name.size();
+        std::string part = name.substr(begin, end - begin);
+        if (part == "..")
+            return VaultFileOK; // never written: it would leave the destination
+        if (!part.empty() && part != ".")
+            components.push_back(std::move(part));
+        begin = end + 1;
+    }
+    const bool isDirectory = endsWithSeparator(name);
+    outputPath = destination + (endsWithSeparator(destination) ? "" : "/") + name;
+    if (components.empty())
+        return VaultFileOK;
+
+    // Walk down from the destination one folder at a time, making missing ones, and never
+    // through a symbolic link.
+    const size_t folders = components.size() - 1; // the last one is made below
+    UniqueFd current;
+    int at = destinationFd;
+    for (size_t i = 0; i < folders; ++i) {
+        const char *part = components[i].c_str();
+        int fd = ::openat(at, part, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT) {
+            if (::mkdirat(at, part, 0777) != 0 && errno != EEXIST)
+                return VaultFileCannotCreateFolder;
+            fd = ::openat(at, part, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        }
+        if (fd < 0)
+            return (errno == ENOTDIR || errno == ELOOP) ? VaultFileDestinationFolderMissing
+                                                        : VaultFileCannotCreateFolder;
+        current.reset(fd);
+        at = fd;
+    }
+    const char *last = components.back().c_str();
+    struct stat existing {};
+    const bool exists = ::fstatat(at, last, &existing, AT_SYMLINK_NOFOLLOW) == 0;
+
+    if (isDirectory) {
+        if (::mkdirat(at, last, 0777) != 0 && !exists
+            && ::fstatat(at, last, &existing, AT_SYMLINK_NOFOLLOW) != 0)
+            return VaultFileCannotCreateFolder;
+        return VaultFileOK;
+    }
+
+    const bool replace = (flags & VaultZIPFileReplace) != 0;
+    if (exists && !replace)
+        return VaultFileDestinationExists;
+    if (exists && S_ISDIR(existing.st_mode))
+        return VaultFileCannotCreateOutput; // a folder is never replaced by a file
+    zip_file_t *entry = zip_fopen_index(m_archive, index, 0);
+    if (entry == nullptr)
+        return mappedError(zip_get_error(m_archive));
+    struct EntryCloser {
+        zip_file_t *f;
+        ~EntryCloser() { zip_fclose(f); }
+    } entryCloser{entry};
+    PartialOutput out(at, last);
+    if (!out.create())
+        return VaultFileCannotCreateOutput;
+
+    for (;;) {
+        const zip_int64_t n = zip_fread(entry, buffer, kExtractBufferSize);
+        if (n < 0)
+            return VaultFileReadError; // a damaged entry, e.g. a CRC mismatch
+        if (n == 0)
+            break;
+        if (!writeFully(out.fd(), buffer, static_cast<size_t>(n)))
+            return VaultFileWriteError;
+    }
+    // An overwrite replaces the old item in the rename: a symbolic link there is replaced,
+    // never followed.
+    return out.commit(replace);
+}
