@@ -127,6 +127,19 @@ public:
 private:
     TLSafeDepositBoxController();
 
+    // What a running add or extract works with, copied under the lock.
+    struct OperationSettings {
+        int32_t operation = None;
+        VaultDatabase *database = nullptr;
+        int64_t recordRowID = 0;
+        QString containerPath;
+        bool containerNewlyCreated = false;
+        QStringList files;
+        QString destination;
+        bool revealDestination = false;
+        bool displaysErrorOnFailure = false;
+    };
+    OperationSettings operationSettings() const;
     void releaseState();
     void startWorker();
     void workerThread();
