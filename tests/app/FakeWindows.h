@@ -99,6 +99,16 @@ public:
             onVaultDidLock();
     }
 
+    // Back to an inspector that records nothing and writes every edit: a case's callbacks
+    // capture its own locals and must not outlive it, even when it fails early.
+    void reset()
+    {
+        holdsUnwritableEdit = false;
+        onSave = nullptr;
+        onVaultDidLock = nullptr;
+        onVisibilityChange = nullptr;
+    }
+
     bool holdsUnwritableEdit = false;
     std::function<void()> onSave;
     std::function<void()> onVaultDidLock;

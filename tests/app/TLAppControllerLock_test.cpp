@@ -58,6 +58,7 @@ private slots:
     }
     void cleanup()
     {
+        fakeInspector().reset();
         main.hideWindow();
         world.reset();
     }

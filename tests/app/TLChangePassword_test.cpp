@@ -175,6 +175,7 @@ private slots:
             QTest::qWait(1);
         }
         TLChangePasswordController::setDefaultOperation({});
+        fakeInspector().reset();
         main.hideWindow();
         world.reset();
     }
