@@ -1,11 +1,8 @@
-#include "app/BHProblemHelper.h"
 #include "app/TLAppDelegate.h"
 #include "app/TLSingleInstance.h"
 #include "app/UpdateChecker.h"
 #include "inspector/TLEditRecordController.h"
 #include "mainwindow/TLMainWindowController.h"
-#include "platform/core/L10n.h"
-#include "platform/gui/Alert.h"
 #include "platform/gui/DesktopUrlOpener.h"
 #include "platform/gui/QuitCoordinator.h"
 #include "vault/VaultDatabase.h"
@@ -13,6 +10,8 @@
 
 #include <QApplication>
 #include <QTimer>
+
+#include <optional>
 
 int main(int argc, char *argv[])
 {
@@ -25,26 +24,8 @@ int main(int argc, char *argv[])
 
     // One program per vault: a second launch brings the first one forward and ends.
     TLSingleInstance instance(VaultDatabase::pathForDatabase());
-    switch (instance.claim()) {
-    case TLSingleInstance::Claim::First:
-        break;
-    case TLSingleInstance::Claim::OtherReopened:
-        return 0;
-    case TLSingleInstance::Claim::Blocked: {
-        AlertSpec alert;
-        alert.style = AlertSpec::Style::Warning;
-        alert.message = L10n::localized(QStringLiteral("Tessaloom Is Already Running"));
-        alert.informativeText = L10n::localized(QStringLiteral(
-            "Another Tessaloom is using the vault but does not answer. Quit it and try again."));
-        alert.buttons = {L10n::localized(QStringLiteral("OK"))};
-        Alerts::runModal(alert);
-        return 1;
-    }
-    case TLSingleInstance::Claim::NoFolder:
-        BHProblemHelper::getInstance().showDatabaseFolderAlert(instance.folderResult(),
-                                                               VaultDatabase::pathForDatabase());
-        return 1;
-    }
+    if (const std::optional<int> status = TLAppDelegate::claimVaultFolder(instance))
+        return *status;
 
     QuitCoordinator::install();
     UpdateChecker updater;

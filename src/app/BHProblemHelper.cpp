@@ -22,13 +22,26 @@ void BHProblemHelper::showErrorAlertWithTitle(const QString &title, const QStrin
         UrlOpener::open(TLMakerPages::supportPage());
 }
 
-void BHProblemHelper::showDatabaseFolderAlert(Paths::FolderResult result, const QString &folder,
-                                              QWidget *parent) const
+namespace {
+
+// A warning that ends the program: what is wrong and what to do, with one Quit button.
+void runQuitAlert(const QString &title, const QString &text, QWidget *parent)
 {
     AlertSpec alert;
     alert.style = AlertSpec::Style::Warning;
-    alert.message = L10n::localized(QStringLiteral("Tessaloom Cannot Create Its Folder"));
-    alert.informativeText =
+    alert.message = title;
+    alert.informativeText = text;
+    alert.buttons = {L10n::localized(QStringLiteral("Quit"))};
+    Alerts::runModal(alert, parent);
+}
+
+} // namespace
+
+void BHProblemHelper::showDatabaseFolderAlert(Paths::FolderResult result, const QString &folder,
+                                              QWidget *parent) const
+{
+    runQuitAlert(
+        L10n::localized(QStringLiteral("Tessaloom Cannot Create Its Folder")),
         result == Paths::FolderResult::NotAFolder
             ? L10n::localizedFormat(QStringLiteral("Tessaloom keeps its vault in the folder \u201c%@\u201d, but a "
                                                    "file stands where that folder, or one on the way to it, "
@@ -38,7 +51,28 @@ void BHProblemHelper::showDatabaseFolderAlert(Paths::FolderResult result, const 
             : L10n::localizedFormat(QStringLiteral("Tessaloom cannot create the folder \u201c%@\u201d for its "
                                                    "vault. Make sure that you may write there and that the disk "
                                                    "has room, then open Tessaloom again."),
-                                    folder);
-    alert.buttons = {L10n::localized(QStringLiteral("Quit"))};
-    Alerts::runModal(alert, parent);
+                                    folder),
+        parent);
+}
+
+void BHProblemHelper::showDatabaseFolderWriteAlert(bool diskFull, const QString &folder,
+                                                   QWidget *parent) const
+{
+    if (diskFull)
+        runQuitAlert(L10n::localized(QStringLiteral("The Disk Is Full")),
+                     L10n::localizedFormat(QStringLiteral("The disk that holds the folder \u201c%@\u201d, where "
+                                                          "Tessaloom keeps its vault, is full. Make room on "
+                                                          "that disk, then open Tessaloom again. Your vault "
+                                                          "was not changed."),
+                                           folder),
+                     parent);
+    else
+        runQuitAlert(L10n::localized(QStringLiteral("Tessaloom Cannot Write Its Folder")),
+                     L10n::localizedFormat(QStringLiteral("Tessaloom keeps its vault in the folder \u201c%@\u201d, "
+                                                          "but that folder cannot be written: it may lie on a "
+                                                          "disk that is read-only, or belong to someone else. "
+                                                          "Make sure that you may write there, then open "
+                                                          "Tessaloom again. Your vault was not changed."),
+                                           folder),
+                     parent);
 }

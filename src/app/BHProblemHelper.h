@@ -24,6 +24,11 @@ public:
     // way of `folder` and what the user can do, with one button; the program then ends.
     void showDatabaseFolderAlert(Paths::FolderResult result, const QString &folder,
                                  QWidget *parent = nullptr) const;
+    // The alert for a vault folder that is there but in which nothing can be written: the
+    // disk that holds it is full (`diskFull`), or the folder may not be written. One button;
+    // the program then ends.
+    void showDatabaseFolderWriteAlert(bool diskFull, const QString &folder,
+                                      QWidget *parent = nullptr) const;
 
 private:
     BHProblemHelper() = default;

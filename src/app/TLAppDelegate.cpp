@@ -9,9 +9,11 @@
 #include "app/TLMakerPages.h"
 #include "vault/TLPlainPassword.h"
 #include "app/TLPreloadedObjects.h"
+#include "app/TLSingleInstance.h"
 #include "app/UpdateChecker.h"
 #include "platform/core/L10n.h"
 #include "platform/core/UrlOpener.h"
+#include "platform/gui/Alert.h"
 #include "platform/gui/WindowPlacement.h"
 #include "vault/VaultDatabase.h"
 #include "widgets/MenuItemText.h"
@@ -51,6 +53,34 @@ TLAppDelegate::~TLAppDelegate()
 void TLAppDelegate::quit() { QuitCoordinator::instance().requestQuit(); }
 
 // --- Wiring and start-up ---
+
+std::optional<int> TLAppDelegate::claimVaultFolder(TLSingleInstance &instance)
+{
+    const QString folder = VaultDatabase::pathForDatabase();
+    switch (instance.claim()) {
+    case TLSingleInstance::Claim::First:
+        return std::nullopt;
+    case TLSingleInstance::Claim::OtherReopened:
+        return 0;
+    case TLSingleInstance::Claim::Blocked: {
+        AlertSpec alert;
+        alert.style = AlertSpec::Style::Warning;
+        alert.message = L10n::localized(QStringLiteral("Tessaloom Is Already Running"));
+        alert.informativeText = L10n::localized(QStringLiteral(
+            "Another Tessaloom is using the vault but does not answer. Quit it and try again."));
+        alert.buttons = {L10n::localized(QStringLiteral("OK"))};
+        Alerts::runModal(alert);
+        return 1;
+    }
+    case TLSingleInstance::Claim::NoFolder:
+        BHProblemHelper::getInstance().showDatabaseFolderAlert(instance.folderResult(), folder);
+        return 1;
+    case TLSingleInstance::Claim::CannotWrite:
+        BHProblemHelper::getInstance().showDatabaseFolderWriteAlert(instance.diskFull(), folder);
+        return 1;
+    }
+    return 1;
+}
 
 void TLAppDelegate::awakeFromNib()
 {

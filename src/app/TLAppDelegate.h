@@ -11,11 +11,13 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
 class QAction;
 class QMenu;
 class TLEditRecordControllerInterface;
 class TLMainWindowControllerInterface;
+class TLSingleInstance;
 class UpdateChecker;
 
 // The application delegate: it wires the process-wide controllers together, decides at
@@ -51,6 +53,13 @@ public:
     TLAppDelegate(TLMainWindowControllerInterface &mainWindowController,
                   TLEditRecordControllerInterface &editRecordController, UpdateChecker *updater = nullptr);
     ~TLAppDelegate() override;
+
+    // Takes the vault folder for this run before anything else starts. Nothing when the
+    // program goes on; otherwise the exit status, once any window that says why the program
+    // cannot start (another one holds the folder but does not answer, the folder cannot be
+    // made or written) has been dismissed. A second launch that had the first one reopen
+    // ends with 0 and no window.
+    static std::optional<int> claimVaultFolder(TLSingleInstance &instance);
 
     // The wiring, before any window exists: preloaded images, this object as the application
     // controller's delegate, the main window and the inspector handed to it, the application

@@ -54,6 +54,10 @@ TLSingleInstance::Claim TLSingleInstance::claim()
         return Claim::First;
     const bool existed = QFileInfo(_folder).isDir();
     _folderResult = Paths::makePrivateFolder(_folder);
+    // A folder that is there but whose mode cannot be set lies on a disk that may not be
+    // written (mounted read-only, or another user's).
+    if (_folderResult == Paths::FolderResult::CannotCreate && existed)
+        return cannotWrite();
     if (_folderResult != Paths::FolderResult::Ready)
         return Claim::NoFolder;
     _madeFolder = _madeFolder || !existed;
@@ -66,8 +70,19 @@ TLSingleInstance::Claim TLSingleInstance::claim()
         listen();
         return Claim::First;
     }
+    // Only a lock file that is there means another program; one that cannot be made or
+    // written (no rights, no room) is this folder's problem.
+    const bool held = _lock->error() == QLockFile::LockFailedError;
     _lock.reset();
+    if (!held)
+        return cannotWrite();
     return askHolderToReopen() ? Claim::OtherReopened : Claim::Blocked;
+}
+
+TLSingleInstance::Claim TLSingleInstance::cannotWrite()
+{
+    _diskFull = Paths::isOnFullDisk(_folder);
+    return Claim::CannotWrite;
 }
 
 void TLSingleInstance::listen()

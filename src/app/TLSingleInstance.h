@@ -23,6 +23,8 @@ public:
         OtherReopened, // another program holds it and was asked to reopen: end quietly
         Blocked,       // the folder is held but the holder did not answer: end
         NoFolder,      // the folder cannot be made (folderResult says why): end
+        CannotWrite,   // the folder is there but the lock file cannot be written in it
+                       // (diskFull says whether for want of room): end
     };
 
     // `folder` is the vault folder; it is made (0700) when missing. A folder made for this
@@ -34,6 +36,9 @@ public:
     Claim claim();
     bool holdsLock() const;
     Paths::FolderResult folderResult() const { return _folderResult; }
+    // After CannotWrite: whether the disk that holds the folder is full (else the folder
+    // may not be written).
+    bool diskFull() const { return _diskFull; }
 
     // The socket the program that holds `folder` listens on, in the runtime folder.
     static QString serverNameForFolder(const QString &folder);
@@ -44,12 +49,14 @@ signals:
     void reopenRequested();
 
 private:
+    Claim cannotWrite();
     bool askHolderToReopen() const;
     void listen();
 
     QString _folder;
     Paths::FolderResult _folderResult = Paths::FolderResult::Ready;
     bool _madeFolder = false;
+    bool _diskFull = false;
     std::unique_ptr<QLockFile> _lock;
     QLocalServer *_server = nullptr;
 };

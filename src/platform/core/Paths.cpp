@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 namespace Paths {
 
@@ -53,6 +54,17 @@ FolderResult makePrivateFolder(const QString &path)
     if (!QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
         return FolderResult::CannotCreate;
     return FolderResult::Ready;
+}
+
+bool isOnFullDisk(const QString &path)
+{
+    for (QString at = QDir::cleanPath(QDir(path).absolutePath());; at = QFileInfo(at).path()) {
+        struct statvfs disk {};
+        if (::statvfs(QFile::encodeName(at).constData(), &disk) == 0)
+            return disk.f_bavail == 0;
+        if (at == QLatin1String("/") || at.isEmpty())
+            return false;
+    }
 }
 
 bool makeEmptyPrivateFile(const QString &path)

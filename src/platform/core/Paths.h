@@ -21,6 +21,10 @@ enum class FolderResult : int {
 // Creates `path` with its parents; the folder itself gets mode 0700 (also when it existed).
 FolderResult makePrivateFolder(const QString &path);
 
+// Whether the disk that holds `path` (or the nearest folder of it that exists) has no room
+// left for this user.
+bool isOnFullDisk(const QString &path);
+
 // Puts a new, empty file at `path` that only its owner may read or write (0600, whatever
 // the umask), in place of any file there: whoever had the old one open keeps the old one.
 // False when it cannot be made; a file that was there may then be gone.
