@@ -166,9 +166,11 @@ private slots:
         QCOMPARE(popUp->currentText(), QString("Unfiled"));
         QVERIFY(popUp->isEnabled());
 
+        int chosen = 0;
         for (const qint64 category : {alpha, zeta}) {
             popUp->setCurrentIndex(names.indexOf(category == alpha ? "Alpha" : "Zeta"));
             emit popUp->activated(popUp->currentIndex());
+            QCOMPARE(delegate.categoryChanges.size(), ++chosen);
             QCOMPARE(delegate.categoryChanges.last(), category);
             QCOMPARE(VaultRecord(db, item).categoryRowID(), category);
         }

@@ -5,17 +5,28 @@
 
 #include <QDir>
 #include <QImage>
+#include <QScreen>
 #include <QWidget>
 
 namespace Screenshots {
 
-inline QImage grab(QWidget *window, const QString &name)
+// The image, also saved as <name>.png when TL_SCREENSHOT_DIR is set.
+inline QImage saved(const QImage &image, const QString &name)
 {
-    const QImage image = window->grab().toImage();
     const QString folder = qEnvironmentVariable("TL_SCREENSHOT_DIR");
     if (!folder.isEmpty())
         image.save(QDir(folder).filePath(name + ".png"));
     return image;
+}
+
+inline QImage grab(QWidget *window, const QString &name) { return saved(window->grab().toImage(), name); }
+
+// What the X server shows of the window, in screen pixels: its backing store as flushed to the
+// screen, where grab() paints the window anew into a pixmap. Saved as grab() saves.
+inline QImage grabFromScreen(QWidget *window, const QString &name)
+{
+    QScreen *screen = window->screen();
+    return saved(screen ? screen->grabWindow(window->winId()).toImage() : QImage(), name);
 }
 
 // The image shows something: not one flat colour.

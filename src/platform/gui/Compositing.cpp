@@ -120,14 +120,19 @@ void Compositing::paint(QPainter &painter, std::uint32_t operation, const QRectF
         if (!clip.isEmpty())
             plusDarker(*target, layer, deviceArea.topLeft(), clip);
     } else {
-        // The layer is in device pixels; the device's own pixel ratio still scales what the
-        // painter draws after its transform is reset.
-        const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-        layer.setDevicePixelRatio(ratio);
-        painter.resetTransform();
-        painter.setOpacity(1.0);
-        painter.setCompositionMode(QPainter::CompositionMode_Multiply);
-        painter.drawImage(QPointF(deviceArea.topLeft()) / ratio, layer);
+        // The layer is in device pixels. What the painter maps to the device after its own
+        // transform (the widget's place in the backing store, the screen's scale) stays in
+        // force whatever the transform is set to, so the layer is placed through the inverse
+        // of the whole device transform: each of its pixels lands on the one it was taken for.
+        bool invertible = false;
+        const QTransform fromDevice = painter.deviceTransform().inverted(&invertible);
+        if (invertible) {
+            painter.setWorldTransform(QTransform::fromTranslate(deviceArea.x(), deviceArea.y()) * fromDevice
+                                      * painter.worldTransform());
+            painter.setOpacity(1.0);
+            painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+            painter.drawImage(QPointF(0, 0), layer);
+        }
     }
     painter.restore();
 }

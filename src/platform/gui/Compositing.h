@@ -26,9 +26,11 @@ public:
 
     // Runs `draw` (which paints in the painter's coordinates inside `bounds`, Qt coordinates)
     // with `operation`. For plus-darker, `draw` paints into a transparent layer that is then
-    // combined with the pixels under it; this needs a raster destination (a widget's backing
-    // store, a QImage or a raster QPixmap) reached through a translating painter. Otherwise
-    // the layer is drawn with the nearest Qt mode. The painter's state is left as it was.
+    // combined with the pixels under it; this needs a raster destination of 32-bit pixels (a
+    // widget's backing store, a QImage or a raster QPixmap) reached through a translating
+    // painter. Otherwise (a 16-bit screen's backing store and pixmaps, a rotating painter) the
+    // layer is drawn over the same pixels with the nearest Qt mode. The painter's state is
+    // left as it was.
     static void paint(QPainter &painter, std::uint32_t operation, const QRectF &bounds,
                       const std::function<void(QPainter &)> &draw);
 

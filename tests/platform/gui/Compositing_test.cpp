@@ -127,6 +127,44 @@ private slots:
         QVERIFY(outside != QColor(72, 72, 72)); // nothing outside the widget changed
         QCOMPARE(PixelFixtures::at(shot, 32, 14), outside);
     }
+
+    // Pixels of 16 bits (a 16-bit screen's backing store and pixmaps) cannot be combined in
+    // place: the layer is drawn with the nearest Qt mode, over the strip's own rows, at either
+    // scale, however far into its window the widget lies.
+    void plusDarkerOnSixteenBitPixels_data()
+    {
+        QTest::addColumn<qreal>("scale");
+        QTest::newRow("1x") << 1.0;
+        QTest::newRow("2x") << 2.0;
+    }
+    void plusDarkerOnSixteenBitPixels()
+    {
+        QFETCH(qreal, scale);
+        QWidget window;
+        window.resize(60, 50);
+        window.setStyleSheet(QStringLiteral("background: rgb(40, 40, 40)"));
+        window.setAttribute(Qt::WA_StyledBackground);
+        auto *strip = new DarkeningStrip;
+        strip->setParent(&window);
+        strip->setGeometry(10, 12, 20, 10);
+        QImage pixels(window.size() * scale, QImage::Format_RGB16);
+        pixels.setDevicePixelRatio(scale);
+        pixels.fill(QColor(40, 40, 40));
+        window.render(&pixels);
+        // The grey level at the window's point (x, y); 16-bit pixels keep 5 or 6 bits a channel.
+        const auto level = [&](int x, int y) { return qGray(pixels.pixel(int(x * scale), int(y * scale))); };
+        const auto about = [](int level, int expected) { return std::abs(level - expected) <= 8; };
+        QVERIFY2(about(level(15, 12 + 2), 200), "the widget's grey is not there");
+        QVERIFY2(level(15, 12 + 4) < 150, "the strip's rows are not darkened");
+        QVERIFY2(level(15, 12 + 5) < 150, "the strip's rows are not darkened");
+        QVERIFY2(about(level(15, 12 + 7), 200), "the rows below the strip are darkened");
+        // Nothing darkens the window beside or below the widget.
+        for (int y = 0; y < window.height(); ++y)
+            for (int x = 0; x < window.width(); ++x)
+                if (!strip->geometry().contains(x, y))
+                    QVERIFY2(about(level(x, y), 40), qPrintable(QStringLiteral("(%1, %2) is %3, not the window's 40")
+                                                                    .arg(x).arg(y).arg(level(x, y))));
+    }
 };
 
 TL_QTEST_MAIN(CompositingTest)
