@@ -1,5 +1,6 @@
 #pragma once
-// Shared helpers of the benchmark programs: data generation, external tools, peak memory.
+// Shared helpers of the benchmark programs: what they set up once, data generation, external
+// tools, peak memory.
 
 #include <QByteArray>
 #include <QDir>
@@ -7,6 +8,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 #include <benchmark/benchmark.h>
 
@@ -15,9 +17,43 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bench {
+
+// What the program set up for all its benchmarks, undone in reverse order by takeDownSetUp().
+inline std::vector<std::function<void()>> &takeDownSteps()
+{
+    static std::vector<std::function<void()>> steps;
+    return steps;
+}
+
+// The one `T` of the program (its application, windows, vault and data), made on first use
+// and destroyed by takeDownSetUp() once the benchmarks have run, while main still runs: as a
+// static object it would be destroyed after Qt's own global objects, and an application or a
+// window destroyed then crashes the program on its way out.
+template <typename T>
+T &setUpOnce()
+{
+    static T *const object = [] {
+        T *made = new T;
+        takeDownSteps().push_back([made] { delete made; });
+        return made;
+    }();
+    return *object;
+}
+
+// Called by the programs' main after the benchmarks.
+inline void takeDownSetUp()
+{
+    std::vector<std::function<void()>> &steps = takeDownSteps();
+    while (!steps.empty()) {
+        const std::function<void()> step = std::move(steps.back());
+        steps.pop_back();
+        step();
+    }
+}
 
 // A figure of ours and its anchor (the same work done by a standard tool or library),
 // measured in one benchmark whose repetitions alternate between the two (ours, anchor,
@@ -68,13 +104,16 @@ inline void runPaired(benchmark::State &state, const PairedRun &run)
     state.counters["speed_vs_anchor"] = anchorTotal / oursTotal;
 }
 
-// Where the benchmarks keep their generated data: memory-backed when the system has it, so that
-// the figures show the programs and not the disk.
+// The environment variable that names the program's scratch folder (BenchMain.cpp).
+inline constexpr const char *kScratchVariable = "TL_BENCH_SCRATCH";
+
+// Where the benchmarks keep their generated data: inside the program's scratch folder, which
+// is memory-backed when the system has it, so that the figures show the programs and not the
+// disk, and which goes when the program ends, however it ends.
 inline QString dataFolderTemplate()
 {
-    const QString shm = QStringLiteral("/dev/shm");
-    return QDir(shm).exists() ? shm + QStringLiteral("/tessaloom-bench-XXXXXX")
-                              : QDir::tempPath() + QStringLiteral("/tessaloom-bench-XXXXXX");
+    const QString scratch = qEnvironmentVariable(kScratchVariable);
+    return (scratch.isEmpty() ? QDir::tempPath() : scratch) + QStringLiteral("/data-XXXXXX");
 }
 
 // Fills `size` bytes of a file with fast pseudo-random (incompressible) data.

@@ -55,8 +55,7 @@ struct Data {
 
 Data &data()
 {
-    static Data d;
-    return d;
+    return bench::setUpOnce<Data>();
 }
 
 void reportBytes(benchmark::State &state, std::int64_t bytes)

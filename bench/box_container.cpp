@@ -54,8 +54,7 @@ struct Data {
 
 Data &data()
 {
-    static Data d;
-    return d;
+    return bench::setUpOnce<Data>();
 }
 
 void reportBytes(benchmark::State &state, int megabytes)

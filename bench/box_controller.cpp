@@ -63,8 +63,7 @@ struct World
 
 World &world()
 {
-    static World w;
-    return w;
+    return bench::setUpOnce<World>();
 }
 
 // The storage layer's own add of `folder` into a new box's container.

@@ -1,6 +1,8 @@
 // The item inspector's speed as a user feels it: switching between items of different types
 // (the form swap, the load and the layout), 1,000 switches in one run with their median and
 // 99th percentile; and one keystroke in the title field with the save it starts.
+#include "BenchSupport.h"
+
 #include "inspector/TLEditRecordController.h"
 #include "inspector/TLWindowFader.h"
 #include "vault/VaultDatabase.h"
@@ -23,7 +25,7 @@ namespace {
 // One application, home folder and vault for the whole program.
 struct World
 {
-    QTemporaryDir home{QStringLiteral("/dev/shm/tessaloom-bench-XXXXXX")};
+    QTemporaryDir home{bench::dataFolderTemplate()};
     std::unique_ptr<QApplication> app;
     VaultDatabase *db = nullptr;
     std::vector<qint64> rows; // one item of each type, in type order
@@ -59,8 +61,7 @@ struct World
 
 World &world()
 {
-    static World w;
-    return w;
+    return bench::setUpOnce<World>();
 }
 
 // Shows `row` and lays the window out, as the next frame would.

@@ -67,8 +67,7 @@ struct World {
 
 World &world()
 {
-    static World instance;
-    return instance;
+    return bench::setUpOnce<World>();
 }
 
 void BM_CountersGroupedQuery(benchmark::State &state)

@@ -93,8 +93,7 @@ int pagesOfPDF(const QString &path)
 
 World &world()
 {
-    static World instance;
-    return instance;
+    return bench::setUpOnce<World>();
 }
 
 void BM_PrintAllItemsToPDF(benchmark::State &state)

@@ -21,8 +21,12 @@ using NibFactory = std::function<QWidget *(QObject *owner)>;
 
 void registerNib(const QString &name, NibFactory factory);
 
+// Makes every label of an interface file's window show its text as plain text: the labels
+// show names, paths and messages from the vault and the disk, which are never markup.
+void showLabelsAsPlainText(QWidget *window);
+
 // Registers the uic form `Form` (Ui::<Name>) on a new `TopLevel` widget. After setupUi the
-// dark controls inside get their set-up pass.
+// labels inside show plain text and the dark controls get their set-up pass.
 template <typename Form, typename TopLevel>
 void registerUiNib(const QString &name)
 {
@@ -30,6 +34,7 @@ void registerUiNib(const QString &name)
         auto *top = new TopLevel;
         Form form;
         form.setupUi(top);
+        showLabelsAsPlainText(top);
         HUDPlatedControl::awakeAllFromNib(top);
         return top;
     });

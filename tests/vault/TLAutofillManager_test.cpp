@@ -127,6 +127,9 @@ TEST(TLAutofillManager, OnlyHttpAndHttpsPagesOfTheItemsHostMayBeFilled)
         {"the host is lower case, without port or user", "HTTPS://Me@WWW.Example.COM:8443/a?b#c",
          https + "\"www.example.com\""},
         {"an international host in its ASCII form", "http://b\u00fccher.example/", either + "\"xn--bcher-kva.example\""},
+        // Qt shows an international host under such a domain in Unicode; the page's is ASCII.
+        {"an international host under a common top-level domain", "http://b\u00fccher.de/",
+         either + "\"xn--bcher-kva.de\""},
         {"an IPv6 host in brackets", "http://[::1]:8080/", either + "\"[::1]\""},
         {"a data: address", "data:text/html,<form><input type=password></form>", {}},
         {"a file: address", "file:///home/me/login.html", {}},

@@ -52,6 +52,31 @@ TEST(VaultPackedRecord, TellsUTF8AsLoadingTextDoes)
     }
 }
 
+// The ASCII run is checked a word at a time: a bad byte in any lane of either word is found.
+TEST(VaultPackedRecord, RefusesOneBadByteAnywhereInAnASCIIRun)
+{
+    struct Case
+    {
+        const char *name;
+        char byte;
+    } cases[] = {
+        {"a continuation byte", '\x80'},
+        {"the last continuation byte", '\xbf'},
+        {"an overlong lead", '\xc0'},
+        {"a two-byte lead with nothing after it", '\xc3'},
+        {"a four-byte lead with nothing after it", '\xf0'},
+        {"0xFF", '\xff'},
+    };
+    for (const Case &c : cases) {
+        for (std::size_t offset = 0; offset < 16; ++offset) {
+            std::string bytes = "0123456789abcdef";
+            bytes[offset] = c.byte;
+            EXPECT_FALSE(isValidUTF8(bytes)) << c.name << " at offset " << offset;
+            EXPECT_FALSE(isValidUTF8(bytes + "more ASCII")) << c.name << " at offset " << offset << ", more after";
+        }
+    }
+}
+
 TEST(VaultPackedRecord, AgreesWithTheTextDecoderOnRandomBytes)
 {
     // Bytes from every class that matters: ASCII, continuation bytes and each kind of lead.
