@@ -210,8 +210,9 @@ bool TLEditRecordController::saveRecordQuietly() { return writeRecord(false) != 
 
 TLEditRecordController::SaveResult TLEditRecordController::writeRecord(bool alertOnFailure)
 {
-    // Whatever the trigger, this save takes the edits the pause was waiting to write.
+    // Whatever the trigger, this save takes the edits the timers were waiting to write.
     _pauseBeforeSaveTimer.reset();
+    _longestUnsavedTypingTimer.reset();
     if (!_db || !_db->isDatabaseOpen() || _recordRowID == 0 || !_formController)
         return SaveResult::NotNeeded;
     if (!_formController->isRecordDataDirty() && !_recordIsDataDirty)
@@ -271,16 +272,22 @@ void TLEditRecordController::reportSaveFailure()
 void TLEditRecordController::editingFormVisibleContentsDidChange(bool visible)
 {
     if (!visible) {
-        // Made anew each time: a test may have put in a clock of its own since.
+        // Made anew each time: a test may have put in a clock of its own since. The pause
+        // starts again with every keystroke; the longest wait runs from the first one that
+        // is not yet saved, so that steady typing is written too.
         _pauseBeforeSaveTimer = Clock::current().makeTimer();
-        _pauseBeforeSaveTimer->start(kPauseBeforeSaveSeconds, false, [this] { saveAfterPause(); });
+        _pauseBeforeSaveTimer->start(kPauseBeforeSaveSeconds, false, [this] { saveTypedEdit(); });
+        if (!_longestUnsavedTypingTimer) {
+            _longestUnsavedTypingTimer = Clock::current().makeTimer();
+            _longestUnsavedTypingTimer->start(kLongestUnsavedTypingSeconds, false, [this] { saveTypedEdit(); });
+        }
         return;
     }
     if (saveRecord() && _delegate)
         _delegate->editRecordItemSavedWithRowID(_recordRowID, true);
 }
 
-void TLEditRecordController::saveAfterPause()
+void TLEditRecordController::saveTypedEdit()
 {
     if (saveRecord() && _delegate)
         _delegate->editRecordItemSavedWithRowID(_recordRowID, false);

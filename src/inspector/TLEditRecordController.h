@@ -31,7 +31,8 @@ struct VaultCategoryList;
 // back (when another item or none is shown, when the category is chosen, at once for changes
 // the item list shows, at a lock and at quit) and reports every write, category move, delete
 // and print request to its delegate. Any other edit is also written once typing has paused
-// for a second, so that a crash loses at most that second. A save that fails keeps the edit
+// for a second, and while typing goes on at the latest two seconds after its first unsaved
+// keystroke, so that a crash loses at most those seconds. A save that fails keeps the edit
 // in the form, which stays dirty, and tells the user once. Main thread only.
 class TLEditRecordController : public QObject,
                                public TLEditRecordControllerInterface,
@@ -70,8 +71,11 @@ public:
 
     void editingFormVisibleContentsDidChange(bool visible) override;
 
-    // How long typing must pause before an edit that the item list does not show is written.
+    // How long typing must pause before an edit that the item list does not show is written,
+    // and how long such an edit waits at most, from its first unsaved keystroke, while the
+    // typing goes on.
     static constexpr double kPauseBeforeSaveSeconds = 1.0;
+    static constexpr double kLongestUnsavedTypingSeconds = 2.0;
 
     // What is shown.
     std::int32_t recordType() const { return _recordType; }
@@ -101,7 +105,8 @@ private:
 
     enum class SaveResult { NotNeeded, Saved, Failed };
     SaveResult writeRecord(bool alertOnFailure = true);
-    void saveAfterPause();
+    // The save the typing timers wait for, reported as a switch's save is.
+    void saveTypedEdit();
     // Saves the item being left; false (and the item kept on show) when the save failed.
     bool saveBeforeLeaving();
     void reportSaveFailure();
@@ -140,6 +145,7 @@ private:
     bool _placing = false;
     bool _saveFailureReported = false;
     std::unique_ptr<Timer> _pauseBeforeSaveTimer;
+    std::unique_ptr<Timer> _longestUnsavedTypingTimer;
     QPointer<QWidget> _openedDialog;
     bool _openedDialogHasKeys = false;
 };

@@ -132,6 +132,53 @@ private slots:
         QCOMPARE(delegate.saved.size(), 1);
     }
 
+    void steadyTypingIsSavedEveryTwoSeconds_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("note") << "noteScrollView";
+        QTest::newRow("user name") << "usernameTextField";
+    }
+    void steadyTypingIsSavedEveryTwoSeconds()
+    {
+        QFETCH(QString, control);
+        ManualClock clock;
+        Clock *const previousClock = Clock::setCurrent(&clock);
+        const auto restoreClock = qScopeGuard([previousClock] { Clock::setCurrent(previousClock); });
+        TLEditRecordController &in = inspector();
+        const qint64 login = addRecord(*db, VaultRecordTypePassword, "Mail");
+        in.loadRecordWithDatabase(db, login);
+        QWidget *widget = in.window()->findChild<QWidget *>(control);
+        QVERIFY(widget);
+        const auto storedLength = [&] {
+            VaultRecord record(db, login);
+            return int((control == "noteScrollView" ? record.note()
+                                                     : record.stringField(VaultRecordField::PasswdUsername))
+                           .size());
+        };
+        // A key every 0.15 s for 5 s; after each save, how many keys the vault holds.
+        constexpr int kKeys = 34;
+        QList<int> savedKeys;
+        for (int key = 0; key < kKeys; ++key) {
+            QTest::keyClick(widget, char('a' + key % 26));
+            const qsizetype before = delegate.saved.size();
+            clock.advance(0.15);
+            if (delegate.saved.size() != before)
+                savedKeys << storedLength();
+        }
+        // The first key at 0 s is written at 2 s with the 14 keys up to 1.95 s; the first
+        // unsaved one at 2.1 s at 4.1 s with those up to 4.05 s.
+        QCOMPARE(savedKeys, (QList<int>{14, 28}));
+        // The pause save stays: a second after the last key, the rest.
+        clock.advance(0.8);
+        QCOMPARE(delegate.saved.size(), 2);
+        clock.advance(0.1);
+        QCOMPARE(storedLength(), kKeys);
+        using Saved = RecordingEditDelegate::Saved;
+        QCOMPARE(delegate.saved, (QList<Saved>{{login, false}, {login, false}, {login, false}}));
+        clock.advance(10);
+        QCOMPARE(delegate.saved.size(), 3);
+    }
+
     void choosingAColourSavesAndColoursTheTitle()
     {
         TLEditRecordController &in = inspector();

@@ -1,5 +1,6 @@
-// Typing in the inspector survives the program being killed (a crash, the power going) a
-// moment after the typing stopped, without a switch, lock or quit to save it.
+// Typing in the inspector survives the program being killed (a crash, the power going)
+// without a switch, lock or quit to save it: a moment after the typing stopped, and at the
+// end of steady typing that never paused, which loses at most its last two seconds.
 //
 // The program runs in a child process (this test started again with --typing-child), which
 // types into one field of the shown item, says so, and is killed with SIGKILL; the test then
@@ -12,6 +13,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -20,6 +22,11 @@
 namespace {
 
 const QString kTyped = QStringLiteral("typed before the kill");
+// Steady typing: a key every 0.15 s for 6 s, never pausing long enough for the pause save.
+const QString kSteadyTyped = QStringLiteral("steady typing that never pauses for long");
+constexpr int kSteadyKeyMilliseconds = 150;
+// The keys of two seconds of it, and one more for a key and a save falling due together.
+constexpr int kSteadyKeysLostAtMost = 2000 / kSteadyKeyMilliseconds + 2;
 
 QByteArray fileBytes(const QString &path)
 {
@@ -51,8 +58,9 @@ QByteArray readUntilTyped(QProcess &child, int seconds)
     return said + child.readAllStandardOutput();
 }
 
-// The child: shows the item, types into the control named `argv[3]`, reports "typed" on its
-// standard output and runs until it is killed.
+// The child: shows the item and types into the control named `argv[3]`, all at once, or
+// steadily when `argv[4]` is "steady"; then reports "typed" on its standard output and runs
+// until it is killed.
 int runChild(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -66,9 +74,26 @@ int runChild(int argc, char **argv)
     QWidget *field = inspector.window()->findChild<QWidget *>(QString::fromLatin1(argv[3]));
     if (!field)
         return 91;
-    QTest::keyClicks(field, kTyped);
-    std::fputs("typed\n", stdout);
-    std::fflush(stdout);
+    const auto sayTyped = [] {
+        std::fputs("typed\n", stdout);
+        std::fflush(stdout);
+    };
+    QTimer keys;
+    int typed = 0;
+    if (argc >= 5 && std::strcmp(argv[4], "steady") == 0) {
+        keys.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&keys, &QTimer::timeout, [&] {
+            QTest::keyClick(field, kSteadyTyped.at(typed).toLatin1());
+            if (++typed == kSteadyTyped.size()) {
+                keys.stop();
+                sayTyped();
+            }
+        });
+        keys.start(kSteadyKeyMilliseconds);
+    } else {
+        QTest::keyClicks(field, kTyped);
+        sayTyped();
+    }
     return app.exec();
 }
 
@@ -85,7 +110,7 @@ class TLInspectorKillTest : public QObject
     QProcess child;
 
     // A vault with one login, closed, and the child typing into `control` of it.
-    void startTypingChild(const QString &control)
+    void startTypingChild(const QString &control, const QString &mode)
     {
         db = &openFreshVault();
         item = addRecord(*db, VaultRecordTypePassword, QStringLiteral("Mail"));
@@ -98,7 +123,7 @@ class TLInspectorKillTest : public QObject
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--typing-child"), QString::number(item), control});
+                    {QStringLiteral("--typing-child"), QString::number(item), control, mode});
     }
 
     // Kills the child (SIGKILL: nothing of the program runs after it) and opens the vault.
@@ -143,7 +168,7 @@ private slots:
     {
         QFETCH(QString, control);
         QFETCH(int, field);
-        startTypingChild(control);
+        startTypingChild(control, QStringLiteral("burst"));
         QVERIFY2(child.waitForStarted(10000), "the child program did not start within 10 s");
         const QByteArray said = readUntilTyped(child, 20);
         QVERIFY2(said.contains("typed\n"),
@@ -161,6 +186,32 @@ private slots:
         QVERIFY2(child.state() == QProcess::Running, "the child ended before it was killed");
         QVERIFY2(killChildAndOpenVault(), "the child did not die of the kill within 10 s");
         QCOMPARE(stored(field), kTyped);
+    }
+
+    void steadyTypingLosesAtMostItsLastTwoSecondsToAKill_data() { addFields(); }
+    void steadyTypingLosesAtMostItsLastTwoSecondsToAKill()
+    {
+        QFETCH(QString, control);
+        QFETCH(int, field);
+        startTypingChild(control, QStringLiteral("steady"));
+        QVERIFY2(child.waitForStarted(10000), "the child program did not start within 10 s");
+        // Six seconds of typing, and time for a loaded machine to start the child.
+        const QByteArray said = readUntilTyped(child, 30);
+        QVERIFY2(said.contains("typed\n"),
+                 qPrintable(QStringLiteral("the child did not finish its typing within 30 s (%1, exit code %2)")
+                                .arg(child.state() == QProcess::Running ? "still running" : "ended")
+                                .arg(child.exitCode())));
+        // Killed while the last keys are still unsaved, as a crash in the middle of typing.
+        QVERIFY2(killChildAndOpenVault(), "the child did not die of the kill within 10 s");
+        const QString kept = stored(field);
+        qInfo("%d of %d characters survived the kill", int(kept.size()), int(kSteadyTyped.size()));
+        QVERIFY2(kSteadyTyped.startsWith(kept),
+                 qPrintable(QStringLiteral("the vault holds \"%1\", which is not what was typed").arg(kept)));
+        QVERIFY2(kSteadyTyped.size() - kept.size() <= kSteadyKeysLostAtMost,
+                 qPrintable(QStringLiteral("the vault holds %1 of the %2 characters typed steadily: more than "
+                                           "the last two seconds' were lost")
+                                .arg(kept.size())
+                                .arg(kSteadyTyped.size())));
     }
 };
 
