@@ -236,6 +236,9 @@ TLEditRecordController::SaveResult TLEditRecordController::writeRecord(bool aler
             _saveFailureReported = true; // the caller has told the user
         return SaveResult::Failed;
     }
+    // What the form shows is on disk: the next save comes with the next edit.
+    _formController->markRecordDataClean();
+    _recordIsDataDirty = false;
     _saveFailureReported = false;
     return SaveResult::Saved;
 }

@@ -32,8 +32,9 @@ struct VaultCategoryList;
 // the item list shows, at a lock and at quit) and reports every write, category move, delete
 // and print request to its delegate. Any other edit is also written once typing has paused
 // for a second, and while typing goes on at the latest two seconds after its first unsaved
-// keystroke, so that a crash loses at most those seconds. A save that fails keeps the edit
-// in the form, which stays dirty, and tells the user once. Main thread only.
+// keystroke, so that a crash loses at most those seconds. A save that writes makes the form
+// clean, so the next save comes with the next edit. A save that fails keeps the edit in the
+// form, which stays dirty, and tells the user once. Main thread only.
 class TLEditRecordController : public QObject,
                                public TLEditRecordControllerInterface,
                                public TLEditRecordEditingFormDelegate,

@@ -55,8 +55,10 @@ public:
     // Fills the controls from the item and makes the form clean. Loading never dirties it.
     virtual void loadRecordData(TLEditRecordRowRef row) = 0;
     // Writes every field of the form into the item; true when the item was written. The dirty
-    // flag stays as it is either way.
+    // flag stays as it is either way: the inspector clears it once the whole item is written.
     virtual bool saveRecordData(TLEditRecordRowRef row) = 0;
+    // Makes the form clean: what it shows is now what the item holds.
+    virtual void markRecordDataClean() = 0;
 
     // The box's contents changed (only a box form acts on it).
     virtual void safeDepositBoxContentsChanged() = 0;

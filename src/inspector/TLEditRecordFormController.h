@@ -47,6 +47,7 @@ public:
     bool isRecordDataDirty() const override { return _recordDataIsDirty; }
     void loadRecordData(TLEditRecordRowRef row) override;
     bool saveRecordData(TLEditRecordRowRef row) override;
+    void markRecordDataClean() override { _recordDataIsDirty = false; }
     void safeDepositBoxContentsChanged() override {}
 
     QWidget *formView() const { return _formView.get(); }

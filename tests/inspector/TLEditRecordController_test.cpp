@@ -72,13 +72,14 @@ private slots:
         QWidget *widget = in.window()->findChild<QWidget *>(control);
         QVERIFY(widget);
         QTest::keyClick(widget, Qt::Key_X);
-        QVERIFY(in.form()->isRecordDataDirty());
+        // Saved at once, the form is clean again; otherwise the edit waits for the leaving.
+        QCOMPARE(in.form()->isRecordDataDirty(), !visible);
         using Saved = RecordingEditDelegate::Saved;
         const QList<Saved> atOnce = visible ? QList<Saved>{{login, true}} : QList<Saved>{};
         QCOMPARE(delegate.saved, atOnce);
         in.loadNoRecord();
-        QCOMPARE(delegate.saved.last(), (Saved{login, false}));
-        QCOMPARE(delegate.saved.size(), visible ? 2 : 1);
+        const QList<Saved> whenLeaving = visible ? atOnce : QList<Saved>{{login, false}};
+        QCOMPARE(delegate.saved, whenLeaving);
         VaultRecord stored(db, login);
         const QString expected = QStringLiteral("x");
         if (control == "titleTextField")
@@ -177,6 +178,68 @@ private slots:
         QCOMPARE(delegate.saved, (QList<Saved>{{login, false}, {login, false}, {login, false}}));
         clock.advance(10);
         QCOMPARE(delegate.saved.size(), 3);
+    }
+
+    void aSavedItemIsNotWrittenAgain_data()
+    {
+        QTest::addColumn<QString>("save"); // pause, title, category
+        QTest::addColumn<QString>("then"); // switch, lock, quit
+        QTest::newRow("typing paused, then a switch") << "pause" << "switch";
+        QTest::newRow("title key, then a switch") << "title" << "switch";
+        QTest::newRow("category chosen, then a switch") << "category" << "switch";
+        QTest::newRow("typing paused, then a lock") << "pause" << "lock";
+        QTest::newRow("typing paused, then a quit") << "pause" << "quit";
+    }
+    void aSavedItemIsNotWrittenAgain()
+    {
+        QFETCH(QString, save);
+        QFETCH(QString, then);
+        ManualClock clock;
+        Clock *const previousClock = Clock::setCurrent(&clock);
+        ScriptedAlerts alerts;
+        const auto restore = qScopeGuard([&] {
+            Clock::setCurrent(previousClock);
+            if (db->isDatabaseOpen())
+                setVaultReadOnly(*db, false);
+        });
+        TLEditRecordController &in = inspector();
+        const qint64 login = addRecord(*db, VaultRecordTypePassword, "Mail");
+        const qint64 other = addRecord(*db, VaultRecordTypeBankAccount, "Bank");
+        const qint64 work = addCategory(*db, "Work things", 2);
+        in.loadRecordWithDatabase(db, login);
+        if (save == "pause") {
+            QTest::keyClicks(formControl(in, "usernameTextField"), "jo");
+            clock.advance(TLEditRecordController::kPauseBeforeSaveSeconds);
+        } else if (save == "title") {
+            QTest::keyClicks(formControl(in, "titleTextField"), "!");
+        } else {
+            QComboBox *popUp = in.categoryPopupButton();
+            popUp->setCurrentIndex(popUp->findText("Work things"));
+            emit popUp->activated(popUp->currentIndex());
+            QCOMPARE(VaultRecord(db, login).categoryRowID(), work);
+        }
+        QCOMPARE(delegate.saved.size() + delegate.categoryChanges.size(), 1);
+        QVERIFY2(!in.form()->isRecordDataDirty(), "the form still counts as edited after its save");
+        const double modified = modifiedDateOf(*db, login);
+        QTest::qWait(5); // a write now would stamp a later date
+
+        // Everything is on disk, and from now on nothing can be written (the disk is full).
+        setVaultReadOnly(*db, true);
+        if (then == "switch") {
+            in.loadRecordWithDatabase(db, other);
+            QCOMPARE(in.recordRowID(), other);
+        } else if (then == "lock") {
+            in.saveRecord();
+            db->closeDatabase();
+            in.vaultDidLock();
+            QCOMPARE(in.recordRowID(), 0);
+            lockAndUnlock(*db);
+        } else {
+            QVERIFY(in.saveRecordQuietly());
+        }
+        QCOMPARE(alerts.shown().size(), 0);
+        QCOMPARE(delegate.saved.size() + delegate.categoryChanges.size(), 1);
+        QCOMPARE(modifiedDateOf(*db, login), modified);
     }
 
     void choosingAColourSavesAndColoursTheTitle()
