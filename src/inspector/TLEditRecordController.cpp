@@ -213,10 +213,14 @@ TLEditRecordController::SaveResult TLEditRecordController::writeRecord(bool aler
     // Whatever the trigger, this save takes the edits the timers were waiting to write.
     _pauseBeforeSaveTimer.reset();
     _longestUnsavedTypingTimer.reset();
-    if (!_db || !_db->isDatabaseOpen() || _recordRowID == 0 || !_formController)
+    if (!_db || _recordRowID == 0 || !_formController)
         return SaveResult::NotNeeded;
     if (!_formController->isRecordDataDirty() && !_recordIsDataDirty)
         return SaveResult::NotNeeded;
+    // Locked, or the password change has the file: the edit waits in the form for the vault
+    // to open again. Only a save that failed before can leave one there, and the user was told.
+    if (!_db->isDatabaseOpen())
+        return SaveResult::Failed;
     bool written = _formController->saveRecordData({_db, _recordRowID});
     if (written) {
         try {

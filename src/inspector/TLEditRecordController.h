@@ -34,7 +34,8 @@ struct VaultCategoryList;
 // for a second, and while typing goes on at the latest two seconds after its first unsaved
 // keystroke, so that a crash loses at most those seconds. A save that writes makes the form
 // clean, so the next save comes with the next edit. A save that fails keeps the edit in the
-// form, which stays dirty, and tells the user once. Main thread only.
+// form, which stays dirty, and tells the user once; so does a save while the vault is closed
+// (locked, or its password being changed), without telling. Main thread only.
 class TLEditRecordController : public QObject,
                                public TLEditRecordControllerInterface,
                                public TLEditRecordEditingFormDelegate,

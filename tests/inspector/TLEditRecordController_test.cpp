@@ -474,15 +474,22 @@ private slots:
         QTest::addColumn<QString>("control");
         QTest::addColumn<int>("answer");
         QTest::addColumn<int>("alertsBeforeQuit");
-        QTest::newRow("title, cancel") << "titleTextField" << 0 << 1;
-        QTest::newRow("title, quit anyway") << "titleTextField" << 1 << 1;
-        QTest::newRow("note typed just now, cancel") << "noteScrollView" << 0 << 0;
+        QTest::addColumn<QString>("vault"); // open, locked, changing password
+        QTest::newRow("title, cancel") << "titleTextField" << 0 << 1 << "open";
+        QTest::newRow("title, quit anyway") << "titleTextField" << 1 << 1 << "open";
+        QTest::newRow("note typed just now, cancel") << "noteScrollView" << 0 << 0 << "open";
+        // The lock's or the change's save failed too, and told the user; the edit stays.
+        QTest::newRow("locked, cancel") << "usernameTextField" << 0 << 1 << "locked";
+        QTest::newRow("locked, quit anyway") << "titleTextField" << 1 << 1 << "locked";
+        QTest::newRow("changing password, cancel") << "noteScrollView" << 0 << 1 << "changing password";
+        QTest::newRow("changing password, quit anyway") << "usernameTextField" << 1 << 1 << "changing password";
     }
     void aQuitWithAnEditThatCouldNotBeSavedAsksFirst()
     {
         QFETCH(QString, control);
         QFETCH(int, answer);
         QFETCH(int, alertsBeforeQuit);
+        QFETCH(QString, vault);
         ScriptedAlerts alerts;
         QuitCoordinator coordinator;
         AppQuitDelegate quitDelegate;
@@ -497,6 +504,8 @@ private slots:
         const auto restore = qScopeGuard([&] {
             app.setEditRecordController(previousInspector);
             QuitCoordinator::setInstance(previousCoordinator);
+            if (!db->isDatabaseOpen())
+                lockAndUnlock(*db);
             setVaultReadOnly(*db, false);
         });
         const qint64 login = addRecord(*db, VaultRecordTypePassword, "Mail");
@@ -505,6 +514,13 @@ private slots:
         QWidget *widget = in.window()->findChild<QWidget *>(control);
         QVERIFY(widget);
         QTest::keyClicks(widget, "AB");
+        if (vault != "open") {
+            // The lock's order, or the password change's (which keeps the inspector as it is).
+            QVERIFY(!in.saveRecord());
+            db->closeDatabase();
+            if (vault == "locked")
+                in.vaultDidLock();
+        }
         QCOMPARE(alerts.shown().size(), alertsBeforeQuit);
 
         alerts.queueAnswer(answer);
@@ -518,13 +534,19 @@ private slots:
         // Cancelled: the edit is still on show, and is written by the next quit once it can be.
         QCOMPARE(in.recordRowID(), login);
         QVERIFY(in.form()->isRecordDataDirty());
-        setVaultReadOnly(*db, false);
+        if (vault == "open")
+            setVaultReadOnly(*db, false);
+        else
+            lockAndUnlock(*db); // the unlock, or the change's end, opens the vault again
         coordinator.requestQuit();
         QCOMPARE(exits, 1);
         QCOMPARE(alerts.shown().size(), alertsBeforeQuit + 1);
         const VaultRecord stored(db, login);
-        QCOMPARE(control == "titleTextField" ? stored.title() : stored.note(),
-                 control == "titleTextField" ? QString("MailAB") : QString("AB"));
+        const QString expected = control == "titleTextField" ? QString("MailAB") : QString("AB");
+        QCOMPARE(control == "titleTextField"  ? stored.title()
+                 : control == "noteScrollView" ? stored.note()
+                                               : stored.passwdUsername(),
+                 expected);
     }
 
     void anItemDeletedUnderTheFormIsLeftWithoutAnAlert()
