@@ -16,6 +16,15 @@
 #include <QPushButton>
 #include <QScopeGuard>
 
+// A clock driven by hand for the inspector's timers, put in for one case.
+struct HandDrivenClock
+{
+    ManualClock clock;
+    Clock *const previous = Clock::setCurrent(&clock);
+    ~HandDrivenClock() { Clock::setCurrent(previous); }
+    void advance(double seconds) { clock.advance(seconds); }
+};
+
 class TLEditRecordControllerTest : public QObject
 {
     Q_OBJECT
@@ -24,6 +33,26 @@ class TLEditRecordControllerTest : public QObject
     ScriptedAlerts quietAlerts;
 
     TLEditRecordController &inspector() { return resetInspector(delegate); }
+
+    // A new login "Mail", shown in the inspector; its row id.
+    qint64 showNewLogin(TLEditRecordController &in)
+    {
+        const qint64 login = addRecord(*db, VaultRecordTypePassword, "Mail");
+        in.loadRecordWithDatabase(db, login);
+        return login;
+    }
+
+    // What the vault holds of the login `rowID` in the form's control `control`.
+    QString stored(qint64 rowID, const QString &control) const
+    {
+        const VaultRecord record(db, rowID);
+        if (control == "titleTextField")
+            return record.title();
+        if (control == "noteScrollView")
+            return record.note();
+        return record.stringField(control == "usernameTextField" ? VaultRecordField::PasswdUsername
+                                                                 : VaultRecordField::PasswdURL);
+    }
 
 private slots:
     void init() { db = &openFreshVault(); }
@@ -80,16 +109,7 @@ private slots:
         in.loadNoRecord();
         const QList<Saved> whenLeaving = visible ? atOnce : QList<Saved>{{login, false}};
         QCOMPARE(delegate.saved, whenLeaving);
-        VaultRecord stored(db, login);
-        const QString expected = QStringLiteral("x");
-        if (control == "titleTextField")
-            QCOMPARE(stored.title(), QString("Mailx"));
-        else if (control == "noteScrollView")
-            QCOMPARE(stored.note(), expected);
-        else
-            QCOMPARE(stored.stringField(control == "usernameTextField" ? VaultRecordField::PasswdUsername
-                                                                       : VaultRecordField::PasswdURL),
-                     expected);
+        QCOMPARE(stored(login, control), control == "titleTextField" ? QString("Mailx") : QString("x"));
     }
 
     void typingIsSavedASecondAfterItPauses_data()
@@ -102,20 +122,11 @@ private slots:
     void typingIsSavedASecondAfterItPauses()
     {
         QFETCH(QString, control);
-        ManualClock clock;
-        Clock *const previousClock = Clock::setCurrent(&clock);
-        const auto restoreClock = qScopeGuard([previousClock] { Clock::setCurrent(previousClock); });
+        HandDrivenClock clock;
         TLEditRecordController &in = inspector();
-        const qint64 login = addRecord(*db, VaultRecordTypePassword, "Mail");
-        in.loadRecordWithDatabase(db, login);
+        const qint64 login = showNewLogin(in);
         QWidget *widget = in.window()->findChild<QWidget *>(control);
         QVERIFY(widget);
-        const auto stored = [&] {
-            VaultRecord record(db, login);
-            return control == "noteScrollView" ? record.note()
-                : record.stringField(control == "usernameTextField" ? VaultRecordField::PasswdUsername
-                                                                    : VaultRecordField::PasswdURL);
-        };
         using Saved = RecordingEditDelegate::Saved;
         QTest::keyClick(widget, Qt::Key_A);
         clock.advance(0.9);
@@ -123,39 +134,26 @@ private slots:
         clock.advance(0.9);
         // Still typing: each key starts the pause again.
         QVERIFY(delegate.saved.isEmpty());
-        QCOMPARE(stored(), QString());
+        QCOMPARE(stored(login, control), QString());
         clock.advance(0.2);
         QCOMPARE(delegate.saved, (QList<Saved>{{login, false}}));
-        QCOMPARE(stored(), QString("ab"));
+        QCOMPARE(stored(login, control), QString("ab"));
         QCOMPARE(in.recordRowID(), login);
         // Nothing more is written until the next edit.
         clock.advance(5);
         QCOMPARE(delegate.saved.size(), 1);
     }
 
-    void steadyTypingIsSavedEveryTwoSeconds_data()
-    {
-        QTest::addColumn<QString>("control");
-        QTest::newRow("note") << "noteScrollView";
-        QTest::newRow("user name") << "usernameTextField";
-    }
+    void steadyTypingIsSavedEveryTwoSeconds_data() { typingIsSavedASecondAfterItPauses_data(); }
     void steadyTypingIsSavedEveryTwoSeconds()
     {
         QFETCH(QString, control);
-        ManualClock clock;
-        Clock *const previousClock = Clock::setCurrent(&clock);
-        const auto restoreClock = qScopeGuard([previousClock] { Clock::setCurrent(previousClock); });
+        HandDrivenClock clock;
         TLEditRecordController &in = inspector();
-        const qint64 login = addRecord(*db, VaultRecordTypePassword, "Mail");
-        in.loadRecordWithDatabase(db, login);
+        const qint64 login = showNewLogin(in);
         QWidget *widget = in.window()->findChild<QWidget *>(control);
         QVERIFY(widget);
-        const auto storedLength = [&] {
-            VaultRecord record(db, login);
-            return int((control == "noteScrollView" ? record.note()
-                                                     : record.stringField(VaultRecordField::PasswdUsername))
-                           .size());
-        };
+        const auto storedLength = [&] { return int(stored(login, control).size()); };
         // A key every 0.15 s for 5 s; after each save, how many keys the vault holds.
         constexpr int kKeys = 34;
         QList<int> savedKeys;
@@ -194,11 +192,9 @@ private slots:
     {
         QFETCH(QString, save);
         QFETCH(QString, then);
-        ManualClock clock;
-        Clock *const previousClock = Clock::setCurrent(&clock);
+        HandDrivenClock clock;
         ScriptedAlerts alerts;
         const auto restore = qScopeGuard([&] {
-            Clock::setCurrent(previousClock);
             if (db->isDatabaseOpen())
                 setVaultReadOnly(*db, false);
         });
@@ -541,12 +537,7 @@ private slots:
         coordinator.requestQuit();
         QCOMPARE(exits, 1);
         QCOMPARE(alerts.shown().size(), alertsBeforeQuit + 1);
-        const VaultRecord stored(db, login);
-        const QString expected = control == "titleTextField" ? QString("MailAB") : QString("AB");
-        QCOMPARE(control == "titleTextField"  ? stored.title()
-                 : control == "noteScrollView" ? stored.note()
-                                               : stored.passwdUsername(),
-                 expected);
+        QCOMPARE(stored(login, control), control == "titleTextField" ? QString("MailAB") : QString("AB"));
     }
 
     void anItemDeletedUnderTheFormIsLeftWithoutAnAlert()

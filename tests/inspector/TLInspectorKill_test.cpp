@@ -109,8 +109,9 @@ class TLInspectorKillTest : public QObject
     QByteArray vaultBefore;
     QProcess child;
 
-    // A vault with one login, closed, and the child typing into `control` of it.
-    void startTypingChild(const QString &control, const QString &mode)
+    // A vault with one login, closed, and the child typing into `control` of it, waited for
+    // until it has said it typed, for at most `seconds`; what went wrong, or nothing.
+    QString startTypingChild(const QString &control, const QString &mode, int seconds)
     {
         db = &openFreshVault();
         item = addRecord(*db, VaultRecordTypePassword, QStringLiteral("Mail"));
@@ -124,6 +125,14 @@ class TLInspectorKillTest : public QObject
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--typing-child"), QString::number(item), control, mode});
+        if (!child.waitForStarted(10000))
+            return QStringLiteral("the child program did not start within 10 s");
+        if (readUntilTyped(child, seconds).contains("typed\n"))
+            return QString();
+        return QStringLiteral("the child did not report its typing within %1 s (%2, exit code %3)")
+            .arg(seconds)
+            .arg(child.state() == QProcess::Running ? "still running" : "ended")
+            .arg(child.exitCode());
     }
 
     // Kills the child (SIGKILL: nothing of the program runs after it) and opens the vault.
@@ -168,13 +177,8 @@ private slots:
     {
         QFETCH(QString, control);
         QFETCH(int, field);
-        startTypingChild(control, QStringLiteral("burst"));
-        QVERIFY2(child.waitForStarted(10000), "the child program did not start within 10 s");
-        const QByteArray said = readUntilTyped(child, 20);
-        QVERIFY2(said.contains("typed\n"),
-                 qPrintable(QStringLiteral("the child did not report its typing within 20 s (%1, exit code %2)")
-                                .arg(child.state() == QProcess::Running ? "still running" : "ended")
-                                .arg(child.exitCode())));
+        const QString failure = startTypingChild(control, QStringLiteral("burst"), 20);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
         // The typing reaches the vault while the program runs on untouched (no switch, lock or
         // quit): the file changes and its journal is gone, so the write is whole. A loaded
         // machine may run the child's timer late, so this waits a while for it. The file is
@@ -193,14 +197,9 @@ private slots:
     {
         QFETCH(QString, control);
         QFETCH(int, field);
-        startTypingChild(control, QStringLiteral("steady"));
-        QVERIFY2(child.waitForStarted(10000), "the child program did not start within 10 s");
         // Six seconds of typing, and time for a loaded machine to start the child.
-        const QByteArray said = readUntilTyped(child, 30);
-        QVERIFY2(said.contains("typed\n"),
-                 qPrintable(QStringLiteral("the child did not finish its typing within 30 s (%1, exit code %2)")
-                                .arg(child.state() == QProcess::Running ? "still running" : "ended")
-                                .arg(child.exitCode())));
+        const QString failure = startTypingChild(control, QStringLiteral("steady"), 30);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
         // Killed while the last keys are still unsaved, as a crash in the middle of typing.
         QVERIFY2(killChildAndOpenVault(), "the child did not die of the kill within 10 s");
         const QString kept = stored(field);
