@@ -124,7 +124,14 @@ class TLSafeDepositBoxKillTest : public QObject
             child.waitForFinished(10000);
             return -9;
         }
-        child.waitForFinished(120000);
+        // An operation on these small boxes ends in a second or two; one that has not ended
+        // after 30 s hangs, and its round fails saying so instead of waiting out CTest.
+        if (!child.waitForFinished(30000)) {
+            qWarning("the box operation in the child did not end within 30 s");
+            child.kill();
+            child.waitForFinished(10000);
+            return -101;
+        }
         return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -9;
     }
 
