@@ -48,6 +48,12 @@ QString loadErrorReason(const QString &name)
     return QStringLiteral("Error loading ") + name + QStringLiteral(" NIB");
 }
 
+void showLabelsAsPlainText(QWidget *window)
+{
+    for (QLabel *label : window->findChildren<QLabel *>())
+        label->setTextFormat(Qt::PlainText);
+}
+
 void localizeInterfaceTexts(QWidget *window)
 {
     window->setWindowTitle(L10n::localized(window->windowTitle()));

@@ -46,6 +46,7 @@ TLSheetWindow *TLSheetController::sheetWindow()
 void TLSheetController::interfaceDidLoad(TLSheetWindow *window)
 {
     TLBundle::localizeInterfaceTexts(window);
+    TLBundle::showLabelsAsPlainText(window);
     HUDPlatedControl::awakeAllFromNib(window);
     TabOrder::orderAsShownWhenShown(window);
 }

@@ -47,8 +47,9 @@ protected:
     // layout's size when none was given).
     virtual void setUpWindow(TLSheetWindow *window) = 0;
     // Builds the interface file's form on the window and gives it what every sheet gets after
-    // loading: its title and texts looked up in the localization table, the set-up pass of
-    // its dark controls, and Tab in the order the controls are shown.
+    // loading: its title and texts looked up in the localization table, labels that show
+    // plain text, the set-up pass of its dark controls, and Tab in the order the controls are
+    // shown.
     template <typename Form>
     static void loadInterface(Form &form, TLSheetWindow *window)
     {

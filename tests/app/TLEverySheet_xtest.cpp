@@ -1,6 +1,7 @@
 // What every sheet and window of the program shares, checked on each of them on a real X
-// server: the title shows no unfilled format, and Tab walks the controls in the order they are
-// shown, left to right and top to bottom. Alerts walk theirs the same way.
+// server: the title shows no unfilled format, Tab walks the controls in the order they are
+// shown, left to right and top to bottom, and names from the vault or the disk show as they
+// are, never as markup. Alerts walk theirs the same way and show names the same way.
 
 #include "app/TLAboutWindowController.h"
 #include "app/TLAppController.h"
@@ -23,11 +24,13 @@
 #include "support/Screenshots.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextDocument>
 
 #include <functional>
 #include <memory>
@@ -107,6 +110,36 @@ QMap<QString, SheetOpener> everySheet()
             TLSafeDepBoxFileConflictSheetController::sheetControllerWithModalWindow(parent), [](auto &sheet) {
                 sheet.setItemFilename(QStringLiteral("notes.txt"));
                 sheet.setItemPath(QStringLiteral("/home/me/Documents"));
+                sheet.openSheet();
+            });
+    };
+    return sheets;
+}
+
+// A name from the vault or the disk that would change the look of a text read as markup.
+const QString kMarkupName = QStringLiteral("<font size=7>Big</font> &amp; <b>bold</b>");
+
+// The sheets that show names from the vault or the disk, opened with kMarkupName in them.
+QMap<QString, SheetOpener> sheetsShowingNames()
+{
+    QMap<QString, SheetOpener> sheets;
+    sheets["remove category"] = [](QWidget *parent) {
+        return opened<TLRemoveCategorySheetController>(
+            TLRemoveCategorySheetController::sheetControllerForParent(parent),
+            [](auto &sheet) { sheet.openSheetWithCategoryName(kMarkupName); });
+    };
+    sheets["box file conflict"] = [](QWidget *parent) {
+        return opened<TLSafeDepBoxFileConflictSheetController>(
+            TLSafeDepBoxFileConflictSheetController::sheetControllerWithModalWindow(parent), [](auto &sheet) {
+                sheet.setItemFilename(kMarkupName);
+                sheet.setItemPath(QStringLiteral("/home/") + kMarkupName);
+                sheet.openSheet();
+            });
+    };
+    sheets["box error"] = [](QWidget *parent) { // its message may hold the data folder's path
+        return opened<TLSafeDepBoxErrorSheetController>(
+            TLSafeDepBoxErrorSheetController::sheetControllerWithModalWindow(parent), [](auto &sheet) {
+                sheet.setMessageString(QStringLiteral("Nothing can be kept in /home/") + kMarkupName);
                 sheet.openSheet();
             });
     };
@@ -307,6 +340,52 @@ private slots:
         Screenshots::grab(window, QStringLiteral("every-sheet-") + sheet);
         walkTheTabRound(window);
         controller->endSheet(0);
+    }
+
+    // Every label that shows the name shows it as plain text, the way QLabel decides it.
+    void namesShowAsTheyAre_data()
+    {
+        QTest::addColumn<QString>("shows");
+        for (const QString &name : sheetsShowingNames().keys())
+            QTest::newRow(qPrintable(name)) << name;
+        QTest::newRow("alert") << QStringLiteral("alert");
+    }
+    void namesShowAsTheyAre()
+    {
+        QFETCH(QString, shows);
+        std::unique_ptr<TLSheetController> sheet;
+        std::unique_ptr<QMessageBox> box;
+        QWidget *window = nullptr;
+        if (shows == "alert") {
+            AlertSpec alert;
+            alert.message = kMarkupName;
+            alert.informativeText = QStringLiteral("In /home/") + kMarkupName;
+            alert.buttons = {QStringLiteral("OK")};
+            box = Alerts::makeMessageBox(alert, &parent);
+            box->setWindowModality(Qt::WindowModal);
+            box->open();
+            window = box.get();
+        } else {
+            sheet.reset(sheetsShowingNames().value(shows)(&parent));
+            QVERIFY(sheet && sheet->isSheetOpen());
+            window = sheet->sheetWindow();
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        Screenshots::grab(window, QStringLiteral("markup-name-") + shows);
+        QStringList showing;
+        for (QLabel *label : window->findChildren<QLabel *>()) {
+            if (!label->isVisible() || !label->text().contains(kMarkupName))
+                continue;
+            showing << label->objectName();
+            const bool markup = label->textFormat() == Qt::RichText
+                                || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+            QVERIFY2(!markup, qPrintable(label->objectName() + " shows the name as markup: " + label->text()));
+        }
+        QVERIFY2(!showing.isEmpty(), "no label shows the name as it is");
+        if (sheet)
+            sheet->endSheet(0);
+        else
+            box->done(0);
     }
 
     void anAlertsButtonsTabFromLeftToRight_data()

@@ -1,5 +1,6 @@
 #include "platform/gui/Alert.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -80,7 +81,11 @@ std::unique_ptr<QMessageBox> makeMessageBox(const AlertSpec &alert, QWidget *par
     box->setIcon(iconFor(alert.style));
     box->setText(alert.message);
     box->setInformativeText(alert.informativeText);
+    // Names from the vault and the disk are never markup. The box's own format covers its
+    // message only, not the label of its informative text.
     box->setTextFormat(Qt::PlainText);
+    for (QLabel *label : box->findChildren<QLabel *>())
+        label->setTextFormat(Qt::PlainText);
     QList<QPushButton *> made;
     for (const QString &title : alert.buttons)
         made.append(box->addButton(title, QMessageBox::AcceptRole));
