@@ -77,5 +77,9 @@ T *outlet(QWidget *window, const char *name, const QString &nibName)
 // the texts of its labels, buttons and pop-up items.
 void localizeInterfaceTexts(QWidget *window);
 
+// Makes every label of an interface file's window show its text as plain text: a sheet's
+// labels show names, paths and messages from the vault and the disk, which are never markup.
+void showLabelsAsPlainText(QWidget *window);
+
 
 } // namespace TLBundle
