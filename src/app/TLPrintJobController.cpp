@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
+#include <QPagedPaintDevice>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QStringDecoder>
 #include <QTextDocument>
@@ -194,14 +196,20 @@ QString filledItem(const QString &itemBlock, const std::vector<InnerBlock> &bloc
     return filled;
 }
 
-// Lays the page out on the printer's paper inside the print margins alone. A document
+// Lays the page out on the paper of `device` inside the print margins alone. A document
 // without a page size of its own would be printed with 2 cm more on every side, and one
 // laid out for the screen with its own margin besides.
-void layOutForPaper(QTextDocument &document, QPrinter &printer)
+void layOutForPaper(QTextDocument &document, QPagedPaintDevice &device)
 {
-    document.documentLayout()->setPaintDevice(&printer);
-    document.setPageSize(printer.pageRect(QPrinter::DevicePixel).size());
+    document.documentLayout()->setPaintDevice(&device);
+    document.setPageSize(device.pageLayout().paintRectPixels(device.logicalDpiX()).size());
     document.setDocumentMargin(0);
+}
+
+void printDocument(QTextDocument &document, QPagedPaintDevice &device)
+{
+    layOutForPaper(document, device);
+    document.print(&device);
 }
 
 } // namespace
@@ -304,13 +312,23 @@ void TLPrintJobController::printPanelDidEnd(bool accepted)
     bool printed = false;
     if (accepted && _document) {
         QPrinter &printer = sharedPrinter();
-        // A page printed to a file holds the items' secrets in the clear. The printer writes
-        // into a file that is there and keeps its mode: one only the user may read.
-        const QString file = printer.outputFileName();
-        if (file.isEmpty() || Paths::makeEmptyPrivateFile(file)) {
-            layOutForPaper(*_document, printer);
-            _document->print(&printer);
+        const QString fileName = printer.outputFileName();
+        if (fileName.isEmpty()) {
+            printDocument(*_document, printer);
             printed = printer.printerState() != QPrinter::Error;
+        } else if (const std::unique_ptr<QFile> file = Paths::createEmptyPrivateFile(fileName)) {
+            // A page printed to a file holds the items' secrets in the clear: it goes into
+            // the one file made for it, which only the user may read, and never through a
+            // name that may have been pointed elsewhere since.
+            emit outputFileCreated(fileName);
+            QPdfWriter writer(file.get());
+            writer.setPageLayout(printer.pageLayout());
+            writer.setResolution(printer.resolution());
+            writer.setPageRanges(printer.pageRanges());
+            writer.setTitle(printer.docName());
+            writer.setCreator(printer.creator());
+            printDocument(*_document, writer);
+            printed = file->flush() && file->error() == QFileDevice::NoError;
         }
     }
     if (_panelOpen) {

@@ -19,6 +19,7 @@
 #include <QTextDocument>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -465,6 +466,53 @@ private slots:
         QVERIFY(printed.readAll().startsWith("%PDF"));
         if (replacesOpenFile)
             QCOMPARE(old.readAll(), QByteArray("an older page"));
+    }
+
+    // The page goes into the one file that was made for it: a link put at its name before
+    // the page is written (to a file the user may not want overwritten, or one others can
+    // read) receives nothing.
+    void aLinkPutInThePrintedFilesPlaceReceivesNothing()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        addRecord(VaultRecordTypePassword, QStringLiteral("Mail"), 0,
+                  [](VaultRecord &r) { r.setPasswdPassword(QStringLiteral("s3cret")); });
+        QTemporaryDir out;
+        ScriptedPrintPanel panel;
+        panel.pdfPath = out.filePath(QStringLiteral("page.pdf"));
+        const QString target = out.filePath(QStringLiteral("target"));
+        const QString made = out.filePath(QStringLiteral("made.pdf"));
+        {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("someone else's file");
+        }
+        RecordingDelegate delegate;
+        TLPrintJobController job;
+        job.setDelegate(&delegate);
+        int swapped = 0;
+        connect(&job, &TLPrintJobController::outputFileCreated, this, [&](const QString &path) {
+            // Keep the made file under a second name, then put a link in its place.
+            const QByteArray name = QFile::encodeName(path);
+            const QByteArray link = QFile::encodeName(out.filePath(QStringLiteral("link")));
+            if (path == panel.pdfPath && ::link(name.constData(), QFile::encodeName(made).constData()) == 0
+                && ::symlink(QFile::encodeName(target).constData(), link.constData()) == 0
+                && ::rename(link.constData(), name.constData()) == 0)
+                ++swapped;
+        });
+        QWidget window;
+        QVERIFY(job.printWithMainWindow(&window));
+        QCOMPARE(swapped, 1);
+        QCOMPARE(delegate.runs, QList<bool>{true});
+
+        QFile linked(target);
+        QVERIFY(linked.open(QIODevice::ReadOnly));
+        QCOMPARE(linked.readAll(), QByteArray("someone else's file"));
+        QVERIFY(QFileInfo(panel.pdfPath).isSymLink());
+        struct stat status {};
+        QCOMPARE(::stat(QFile::encodeName(made).constData(), &status), 0);
+        QCOMPARE(QString::number(status.st_mode & 07777, 8), QStringLiteral("600"));
+        QVERIFY(ScriptedPrintPanel::pdfText(made).contains(QStringLiteral("s3cret")));
     }
 
     void aCancelledPanelReportsNoSuccess()
