@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -417,6 +418,74 @@ private slots:
                                                        : paper.height() - ink.bottom();
         QVERIFY2(distance >= nearest && distance <= farthest,
                  qPrintable(QStringLiteral("%1: %2 pt").arg(measure).arg(distance)));
+    }
+
+    // Items enough for several pages, with notes of many lengths so that the page breaks fall
+    // inside notes, between fields and between items: every line is printed once (searching or
+    // copying the PDF finds it once), and no item's heading ends a page without its first
+    // field below it.
+    void pageBreaksPrintEveryLineOnceAndKeepHeadingsWithTheirItems_data()
+    {
+        QTest::addColumn<QString>("paper");
+        QTest::newRow("A4") << "A4";
+        QTest::newRow("Letter") << "Letter";
+        QTest::newRow("A5") << "A5";
+    }
+    void pageBreaksPrintEveryLineOnceAndKeepHeadingsWithTheirItems()
+    {
+        QFETCH(QString, paper);
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        QStringList lines;   // every line the page must hold once
+        QStringList headings; // the lines of the items' headings
+        for (int i = 0; i < 40; ++i) {
+            const QString n = QStringLiteral("%1").arg(i, 2, 10, QChar('0'));
+            QStringList note;
+            for (int l = 0; l < (i * 7) % 11; ++l)
+                note << QStringLiteral("note %1 line %2").arg(n).arg(l);
+            addRecord(VaultRecordTypePassword, "Login " + n, 0, [&](VaultRecord &r) {
+                r.setPasswdUsername("user" + n);
+                r.setPasswdPassword("secret" + n);
+                r.setPasswdURL("https://site" + n + ".example/");
+                r.setNote(note.join('\n'));
+            });
+            headings << "Login " + n;
+            lines << "Login " + n << "user" + n << "secret" + n << "https://site" + n + ".example/" << note;
+        }
+        QTemporaryDir out;
+        ScriptedPrintPanel panel;
+        // TL_PRINT_TEST_PDF keeps the pages for a look.
+        panel.pdfPath = qEnvironmentVariableIsSet("TL_PRINT_TEST_PDF")
+            ? qEnvironmentVariable("TL_PRINT_TEST_PDF") + "-" + paper + ".pdf"
+            : out.filePath(QStringLiteral("page.pdf"));
+        TLPrintJobController::sharedPrinter().setPageSize(
+            QPageSize(paper == "A4" ? QPageSize::A4 : paper == "A5" ? QPageSize::A5 : QPageSize::Letter));
+        TLPrintJobController job;
+        QWidget window;
+        QVERIFY(job.printWithMainWindow(&window));
+
+        const QString text = ScriptedPrintPanel::pdfText(panel.pdfPath);
+        const QStringList pages = text.split('\f', Qt::SkipEmptyParts);
+        QVERIFY2(pages.size() >= 3, qPrintable(QString::number(pages.size())));
+        QStringList printed;
+        for (const QString &page : pages) {
+            QStringList pageLines;
+            for (const QString &line : page.split('\n'))
+                if (!line.trimmed().isEmpty())
+                    pageLines << line.simplified();
+            if (pageLines.isEmpty())
+                continue;
+            // The heading's two lines: the type, then the title.
+            const QString last = pageLines.last();
+            QVERIFY2(last != "Password" && !headings.contains(last),
+                     qPrintable("a page ends in a heading: " + pageLines.join(" / ")));
+            printed << pageLines;
+        }
+        for (const QString &line : lines) {
+            const QString pattern = "(?<!\\S)" + QRegularExpression::escape(line) + "(?!\\S)";
+            const qsizetype count = printed.join('\n').count(QRegularExpression(pattern));
+            QVERIFY2(count == 1, qPrintable(QStringLiteral("\"%1\" printed %2 times").arg(line).arg(count)));
+        }
     }
 
     // The printed file holds every secret in the clear: only its owner may read it, whatever
