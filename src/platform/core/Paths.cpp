@@ -61,7 +61,8 @@ bool isOnFullDisk(const QString &path)
     for (QString at = QDir::cleanPath(QDir(path).absolutePath());; at = QFileInfo(at).path()) {
         struct statvfs disk {};
         if (::statvfs(QFile::encodeName(at).constData(), &disk) == 0)
-            return disk.f_bavail == 0;
+            // No blocks, or no file entries left (where the disk counts them).
+            return disk.f_bavail == 0 || (disk.f_files > 0 && disk.f_favail == 0);
         if (at == QLatin1String("/") || at.isEmpty())
             return false;
     }

@@ -24,8 +24,8 @@ enum class FolderResult : int {
 // Creates `path` with its parents; the folder itself gets mode 0700 (also when it existed).
 FolderResult makePrivateFolder(const QString &path);
 
-// Whether the disk that holds `path` (or the nearest folder of it that exists) has no room
-// left for this user.
+// Whether the disk that holds `path` (or the nearest folder of it that exists) has no room,
+// or no room for another file, left for this user.
 bool isOnFullDisk(const QString &path);
 
 // Puts a new, empty file at `path` that only its owner may read or write (0600, whatever
