@@ -4,6 +4,7 @@
 #include "platform/core/L10n.h"
 #include "platform/gui/Alert.h"
 #include "platform/core/UrlOpener.h"
+#include "vault/VaultDatabaseResult.h"
 
 void BHProblemHelper::showErrorAlertWithTitle(const QString &title, const QString &description,
                                               const QString &error, QWidget *parent) const
@@ -20,6 +21,26 @@ void BHProblemHelper::showErrorAlertWithTitle(const QString &title, const QStrin
     alert.cancelButton = 0;
     if (Alerts::runModal(alert, parent) == 1)
         UrlOpener::open(TLMakerPages::supportPage());
+}
+
+void BHProblemHelper::showDatabaseOpenErrorAlert(int result, const QString &path, QWidget *parent) const
+{
+    QString title = L10n::localized(QStringLiteral("Error Opening Database"));
+    QString description = L10n::localized(QStringLiteral("Tessaloom cannot open its database."));
+    if (result == VaultDatabaseResultNotAVault) {
+        title = L10n::localized(QStringLiteral("Tessaloom Cannot Read Its Vault"));
+        description = L10n::localizedFormat(
+            QStringLiteral("The file \u201c%@\u201d cannot be read as a Tessaloom vault: it is empty, cut "
+                           "short, damaged or no vault file at all. Tessaloom has changed nothing in it."),
+            path);
+    } else if (result == VaultDatabaseResultKeyCheckDamaged) {
+        title = L10n::localized(QStringLiteral("The Vault Is Damaged"));
+        description = L10n::localizedFormat(
+            QStringLiteral("The vault \u201c%@\u201d is damaged: the part of it that checks the password "
+                           "cannot be read, so no password can open it. Tessaloom has changed nothing in it."),
+            path);
+    }
+    showErrorAlertWithTitle(title, description, L10n::format(QStringLiteral("%d"), result), parent);
 }
 
 namespace {

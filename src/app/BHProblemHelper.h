@@ -20,6 +20,12 @@ public:
     void showErrorAlertWithTitle(const QString &title, const QString &description,
                                  const QString &error, QWidget *parent = nullptr) const;
 
+    // The fatal alert for an unlock whose open of the vault file at `path` failed with
+    // `result` (a VaultDatabaseResult or SQLite code, not a wrong password): a file that is no
+    // vault and a damaged key check value are named as such, with where the file is and that
+    // nothing in it was changed; the result stays as the error text.
+    void showDatabaseOpenErrorAlert(int result, const QString &path, QWidget *parent = nullptr) const;
+
     // The alert for a vault folder that cannot be made (`result` is not Ready): what is in the
     // way of `folder` and what the user can do, with one button; the program then ends.
     void showDatabaseFolderAlert(Paths::FolderResult result, const QString &folder,

@@ -64,10 +64,7 @@ bool TLAppController::enterPasswordWindowIsPasswordCorrect(const BHSecureString 
     }
     if (result == kWrongPassword)
         return false;
-    BHProblemHelper::getInstance().showErrorAlertWithTitle(
-        L10n::localized(QStringLiteral("Error Opening Database")),
-        L10n::localized(QStringLiteral("Tessaloom cannot open its database.")),
-        L10n::format(QStringLiteral("%d"), result));
+    BHProblemHelper::getInstance().showDatabaseOpenErrorAlert(result, VaultDatabase::pathForDatabaseFile());
     quit();
     return false;
 }

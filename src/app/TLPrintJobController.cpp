@@ -15,9 +15,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPalette>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QStringDecoder>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QTextTable>
 
 #include <algorithm>
 #include <vector>
@@ -194,14 +202,178 @@ QString filledItem(const QString &itemBlock, const std::vector<InnerBlock> &bloc
     return filled;
 }
 
-// Lays the page out on the printer's paper inside the print margins alone. A document
-// without a page size of its own would be printed with 2 cm more on every side, and one
-// laid out for the screen with its own margin besides.
-void layOutForPaper(QTextDocument &document, QPrinter &printer)
+// One laid-out line of the page, in the document's coordinates.
+struct PrintedLine
 {
-    document.documentLayout()->setPaintDevice(&printer);
-    document.setPageSize(printer.pageRect(QPrinter::DevicePixel).size());
+    qreal top;
+    qreal bottom;
+    bool keepWithNext; // in the first row of a table of several rows: an item's heading
+};
+
+// Every line of the laid-out `document`, by its top.
+std::vector<PrintedLine> printedLines(const QTextDocument &document)
+{
+    std::vector<PrintedLine> lines;
+    QAbstractTextDocumentLayout *layout = document.documentLayout();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *text = block.layout();
+        if (!text)
+            continue;
+        const QTextTable *table = QTextCursor(block).currentTable();
+        const bool heading = table && table->rows() > 1 && table->cellAt(block.position()).row() == 0;
+        const qreal top = layout->blockBoundingRect(block).top();
+        for (int i = 0; i < text->lineCount(); ++i) {
+            const QRectF line = text->lineAt(i).rect();
+            lines.push_back({top + line.top(), top + line.bottom(), heading});
+        }
+    }
+    std::sort(lines.begin(), lines.end(),
+              [](const PrintedLine &a, const PrintedLine &b) { return a.top < b.top; });
+    return lines;
+}
+
+// Where each page of a document of `height` starts, for pages of `pageHeight`. A page ends
+// below the last line that fits on it whole and that no line beside it runs across, so that
+// no line is cut or printed on two pages, and never right after an item's heading, which goes
+// to the next page with its first field. Only a line too tall for a page is cut.
+std::vector<qreal> pageStarts(const std::vector<PrintedLine> &lines, qreal height, qreal pageHeight)
+{
+    constexpr qreal kSlack = 0.5; // lines side by side in a table row share their top
+    // The lowest bottom of the lines that begin above each line's top: a page may end at a
+    // line's bottom only where no line that began above it reaches further.
+    std::vector<qreal> reach(lines.size());
+    qreal lowest = -1;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        reach[i] = lowest = std::max(lowest, lines[i].bottom);
+    const auto crossed = [&](qreal y) {
+        const auto above = std::lower_bound(lines.begin(), lines.end(), y - kSlack,
+                                            [](const PrintedLine &l, qreal at) { return l.top < at; });
+        return above != lines.begin() && reach[std::size_t(above - lines.begin()) - 1] > y + kSlack;
+    };
+    std::vector<std::pair<qreal, bool>> ends; // where a page may end; true after a heading
+    for (const PrintedLine &line : lines)
+        if (!crossed(line.bottom))
+            ends.emplace_back(line.bottom, line.keepWithNext);
+    std::sort(ends.begin(), ends.end());
+    // Lines side by side end together: after a heading when any of them is one.
+    std::vector<std::pair<qreal, bool>> merged;
+    for (const auto &end : ends) {
+        if (!merged.empty() && end.first <= merged.back().first + kSlack)
+            merged.back().second = merged.back().second || end.second;
+        else
+            merged.push_back(end);
+    }
+    ends = std::move(merged);
+
+    std::vector<qreal> starts{0};
+    if (pageHeight <= 0)
+        return starts;
+    for (qreal start = 0; start + pageHeight < height - kSlack;) {
+        qreal end = start + pageHeight;
+        auto fits = std::upper_bound(ends.begin(), ends.end(), std::make_pair(end, true));
+        qreal loose = -1;
+        for (auto at = fits; at != ends.begin();) {
+            --at;
+            if (at->first <= start + kSlack)
+                break;
+            if (loose < 0)
+                loose = at->first;
+            if (!at->second) {
+                loose = -1;
+                end = at->first;
+                break;
+            }
+        }
+        if (loose > 0)
+            end = loose; // nothing but a heading fits: better cut after it than mid-line
+        starts.push_back(end);
+        start = end;
+    }
+    return starts;
+}
+
+// Splits each paragraph that runs from one page onto the next (after `starts`' first) where
+// the page ends, so that every paragraph lies on one page. A page draws whole paragraphs, and
+// the layout also draws the line of a paragraph just above the page's top: in the file's text
+// it would stand twice. The lines stay where they were. True when anything was split.
+bool splitParagraphsAtPageStarts(QTextDocument &document, const std::vector<qreal> &starts)
+{
+    constexpr qreal kSlack = 0.5;
+    std::vector<int> splits; // document positions, each the start of a page's first line
+    QAbstractTextDocumentLayout *layout = document.documentLayout();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *text = block.layout();
+        if (!text)
+            continue;
+        const qreal top = layout->blockBoundingRect(block).top();
+        for (int i = 1; i < text->lineCount(); ++i) {
+            const QTextLine line = text->lineAt(i);
+            const qreal above = top + text->lineAt(i - 1).rect().bottom();
+            const bool pageStartsHere = std::any_of(starts.begin() + 1, starts.end(), [&](qreal start) {
+                return above <= start + kSlack && top + line.rect().top() >= start - kSlack;
+            });
+            if (pageStartsHere)
+                splits.push_back(block.position() + line.textStart());
+        }
+    }
+    // From the end, so that each split leaves the positions before it as they were.
+    std::sort(splits.rbegin(), splits.rend());
+    QTextCursor cursor(&document);
+    for (const int at : splits) {
+        cursor.setPosition(at);
+        // A line ended by a line break: the paragraph break takes its place.
+        if (document.characterAt(at - 1) == QChar::LineSeparator)
+            cursor.deletePreviousChar();
+        cursor.insertBlock();
+    }
+    return !splits.empty();
+}
+
+// Lays the page out on the paper of `device` inside the print margins alone, one column of
+// the printable width, and prints it page by page as pageStarts cuts it. Each page draws only
+// the lines that lie on it: a line beyond the clip would still be in the file's text, which
+// search and copy would find twice. False when the device cannot be printed to.
+bool printDocument(QTextDocument &document, QPagedPaintDevice &device)
+{
+    constexpr int kSplitRounds = 8; // a split that moves a later page start is split again
+    const QRectF paper = device.pageLayout().paintRectPixels(device.logicalDpiX());
+    document.documentLayout()->setPaintDevice(&device);
     document.setDocumentMargin(0);
+    document.setTextWidth(paper.width());
+    std::vector<qreal> starts;
+    for (int round = 0; round < kSplitRounds; ++round) {
+        starts = pageStarts(printedLines(document), document.size().height(), paper.height());
+        if (!splitParagraphsAtPageStarts(document, starts))
+            break;
+    }
+    const qreal height = document.size().height();
+    starts.push_back(std::max(height, starts.back()));
+
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    const QPageRanges chosen = device.pageRanges();
+    bool first = true;
+    for (std::size_t page = 0; page + 1 < starts.size(); ++page) {
+        if (!chosen.isEmpty() && !chosen.contains(int(page) + 1))
+            continue;
+        if (!first && !device.newPage())
+            break;
+        first = false;
+        const qreal top = starts[page];
+        const qreal bottom = starts[page + 1];
+        painter.save();
+        painter.translate(0, -top);
+        painter.setClipRect(QRectF(0, top, paper.width(), bottom - top));
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette.setColor(QPalette::Text, Qt::black);
+        // Just inside the page: a line that ends at its top or starts at its bottom is the
+        // next page's or the last one's.
+        context.clip = QRectF(0, top + 1, paper.width(), bottom - top - 2);
+        document.documentLayout()->draw(&painter, context);
+        painter.restore();
+    }
+    return painter.end();
 }
 
 } // namespace
@@ -304,13 +476,22 @@ void TLPrintJobController::printPanelDidEnd(bool accepted)
     bool printed = false;
     if (accepted && _document) {
         QPrinter &printer = sharedPrinter();
-        // A page printed to a file holds the items' secrets in the clear. The printer writes
-        // into a file that is there and keeps its mode: one only the user may read.
-        const QString file = printer.outputFileName();
-        if (file.isEmpty() || Paths::makeEmptyPrivateFile(file)) {
-            layOutForPaper(*_document, printer);
-            _document->print(&printer);
-            printed = printer.printerState() != QPrinter::Error;
+        const QString fileName = printer.outputFileName();
+        if (fileName.isEmpty()) {
+            printed = printDocument(*_document, printer) && printer.printerState() != QPrinter::Error;
+        } else if (const std::unique_ptr<QFile> file = Paths::createEmptyPrivateFile(fileName)) {
+            // A page printed to a file holds the items' secrets in the clear: it goes into
+            // the one file made for it, which only the user may read, and never through a
+            // name that may have been pointed elsewhere since.
+            emit outputFileCreated(fileName);
+            QPdfWriter writer(file.get());
+            writer.setPageLayout(printer.pageLayout());
+            writer.setResolution(printer.resolution());
+            writer.setPageRanges(printer.pageRanges());
+            writer.setTitle(printer.docName());
+            writer.setCreator(printer.creator());
+            printed = printDocument(*_document, writer) && file->flush()
+                && file->error() == QFileDevice::NoError;
         }
     }
     if (_panelOpen) {

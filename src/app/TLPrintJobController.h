@@ -60,6 +60,11 @@ public:
     // The print settings shared by every job of the run.
     static QPrinter &sharedPrinter();
 
+signals:
+    // The file that a page printed to a file goes into has just been made at `path`, empty;
+    // the page follows.
+    void outputFileCreated(const QString &path);
+
 private:
     VaultRecordArray recordsToPrint() const;
     void printPanelDidEnd(bool accepted);

@@ -55,8 +55,9 @@ TLSingleInstance::Claim TLSingleInstance::claim()
     const bool existed = QFileInfo(_folder).isDir();
     _folderResult = Paths::makePrivateFolder(_folder);
     // A folder that is there but whose mode cannot be set lies on a disk that may not be
-    // written (mounted read-only, or another user's).
-    if (_folderResult == Paths::FolderResult::CannotCreate && existed)
+    // written (mounted read-only) or is another user's; one that cannot be made on a full
+    // disk wants room, not rights.
+    if (_folderResult == Paths::FolderResult::CannotCreate && (existed || Paths::isOnFullDisk(_folder)))
         return cannotWrite();
     if (_folderResult != Paths::FolderResult::Ready)
         return Claim::NoFolder;

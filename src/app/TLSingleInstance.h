@@ -23,8 +23,8 @@ public:
         OtherReopened, // another program holds it and was asked to reopen: end quietly
         Blocked,       // the folder is held but the holder did not answer: end
         NoFolder,      // the folder cannot be made (folderResult says why): end
-        CannotWrite,   // the folder is there but the lock file cannot be written in it
-                       // (diskFull says whether for want of room): end
+        CannotWrite,   // the folder, or the lock file in it, cannot be written, or the
+                       // folder cannot be made on a full disk (diskFull says which): end
     };
 
     // `folder` is the vault folder; it is made (0700) when missing. A folder made for this

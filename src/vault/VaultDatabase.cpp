@@ -145,6 +145,9 @@ int VaultDatabase::openDatabase(const QString &path, const QString &password, Op
 
     try {
         const QByteArray nativePath = QFile::encodeName(path);
+        // A folder, or anything else that is not a file, in the vault's place is no vault.
+        if (const QFileInfo there(path); there.exists() && !there.isFile())
+            return fail(VaultDatabaseResultNotAVault);
         if (mode == OpenMode::CreateIfMissing && !QFileInfo::exists(path)) {
             if (!createPrivateFile(path))
                 return fail(SQLITE_CANTOPEN);

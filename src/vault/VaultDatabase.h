@@ -60,7 +60,10 @@ public:
     // Opens the vault at `path` with `password` (a VaultDatabaseResult). With
     // CreateIfMissing, a missing file, or one without tables, becomes a new vault (file
     // 0600) with this password; a creation that fails removes the file it made. With
-    // OpenExisting a missing file gives SQLite's cannot-open code and an empty one 0x1000000.
+    // OpenExisting a missing file gives SQLite's cannot-open code, and an empty one, one cut
+    // short, one of another kind or a folder 0x1000000. A key check value of the wrong length
+    // gives 0x8000000 (the vault is damaged), one that the password does not turn back
+    // 0x5000000 (a wrong password). Nothing is written to a file that is refused.
     // Every failure leaves the object closed. Never raises.
     int openDatabase(const QString &path, const QString &password,
                      OpenMode mode = OpenMode::OpenExisting);

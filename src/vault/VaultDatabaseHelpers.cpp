@@ -226,6 +226,9 @@ int IsDatabasePasswordValid(sqlite3 *db, const VaultCrypto *crypto, bool &valid)
     const int result = ReadDatabaseBlob(db, "magic_encrypted", "tessaloom_general", "id = '1'", stored);
     if (result != SQLITE_OK)
         return result;
-    valid = stored.size() == MagicDataSize && VaultKeyCheck::verifyCryptoObject(crypto, stored.data());
+    // A value of another length was not written by this program: no key can match it.
+    if (stored.size() != MagicDataSize)
+        return VaultDatabaseResultKeyCheckDamaged;
+    valid = VaultKeyCheck::verifyCryptoObject(crypto, stored.data());
     return SQLITE_OK;
 }

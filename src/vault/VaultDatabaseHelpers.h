@@ -44,6 +44,7 @@ QString NSStringFromUTF8Bytes(const std::uint8_t *bytes, std::size_t count);
 // and "Work", and record. A VaultDatabaseResult or SQLite code.
 int CreateTablesIfNotExist(sqlite3 *db, VaultCrypto *crypto);
 
-// Whether `crypto` opens the vault on `db`: `valid` is true only when the stored key check
-// value is exactly 256 bytes long and the key turns it back into MagicData. 0 or an SQLite code.
+// Whether `crypto` opens the vault on `db`: `valid` is true when the key turns the stored key
+// check value back into MagicData. 0, an SQLite code, or VaultDatabaseResultKeyCheckDamaged
+// (and `valid` false) when the stored value is not exactly 256 bytes long.
 int IsDatabasePasswordValid(sqlite3 *db, const VaultCrypto *crypto, bool &valid);

@@ -13,5 +13,7 @@ enum VaultDatabaseResult : int {
     VaultDatabaseResultWrongPassword = 0x5000000,
     VaultDatabaseResultNewPasswordEmpty = 0x6000000,
     VaultDatabaseResultBackupFailed = 0x7000000,
+    VaultDatabaseResultKeyCheckDamaged = 0x8000000, // the key check value is not 256 bytes
+                                                    // long: no password can open the vault
     VaultDatabaseResultBoxNotReencrypted = 11,
 };

@@ -10,6 +10,8 @@
 #include <QScopeGuard>
 #include <QSettings>
 
+#include <sqlite3.h>
+
 namespace {
 
 const QString kRight = QStringLiteral("correct horse");
@@ -164,24 +166,90 @@ private slots:
         QVERIFY(!vaultOpen());
     }
 
+    // A vault file that cannot be read, or whose password check is damaged, ends the program
+    // with an alert that says so and where the file is; the file stays as it was. A password
+    // check that the password does not turn back is a wrong password.
+    void aVaultThatCannotBeOpenedIsFatal_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("title"); // empty: "Incorrect Password" and no quit
+        QTest::addColumn<QString>("says");
+        QTest::addColumn<int>("error");
+        const QString unreadable = "cannot be read as a Tessaloom vault";
+        const QString damaged = "is damaged";
+        QTest::newRow("random bytes") << "random" << "Tessaloom Cannot Read Its Vault" << unreadable
+                                      << int(VaultDatabaseResultNotAVault);
+        QTest::newRow("empty") << "empty" << "Tessaloom Cannot Read Its Vault" << unreadable
+                               << int(VaultDatabaseResultNotAVault);
+        QTest::newRow("cut short") << "cut" << "Tessaloom Cannot Read Its Vault" << unreadable
+                                   << int(VaultDatabaseResultNotAVault);
+        QTest::newRow("a folder") << "folder" << "Tessaloom Cannot Read Its Vault" << unreadable
+                                  << int(VaultDatabaseResultNotAVault);
+        QTest::newRow("check block of the wrong size") << "short check" << "The Vault Is Damaged" << damaged
+                                                       << int(VaultDatabaseResultKeyCheckDamaged);
+        QTest::newRow("check block that decrypts wrong") << "wrong check" << QString() << QString() << 0;
+    }
     void aVaultThatCannotBeOpenedIsFatal()
     {
-        QFile file(VaultDatabase::pathForDatabaseFile());
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(QByteArray(4096, 'x')); // not an SQLite file
+        QFETCH(QString, damage);
+        QFETCH(QString, title);
+        QFETCH(QString, says);
+        QFETCH(int, error);
+        const QString path = VaultDatabase::pathForDatabaseFile();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray vault = file.readAll();
         file.close();
+        if (damage == "short check" || damage == "wrong check") {
+            sqlite3 *raw = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &raw), SQLITE_OK);
+            const char *sql = damage == "short check"
+                ? "UPDATE tessaloom_general SET magic_encrypted=substr(magic_encrypted, 1, 200)"
+                : "UPDATE tessaloom_general SET magic_encrypted=zeroblob(256)";
+            QCOMPARE(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(raw);
+        } else if (damage == "folder") {
+            QVERIFY(file.remove());
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            if (damage == "random")
+                file.write(QByteArray(4096, 'x'));
+            else if (damage == "cut")
+                file.write(vault.left(vault.size() / 2));
+            file.close();
+        }
+        const auto contents = [&] {
+            QFile now(path);
+            return now.open(QIODevice::ReadOnly) ? now.readAll() : QByteArray("<no file>");
+        };
+        const QByteArray before = contents();
+
         app.openEnterPasswordWindow();
         tryPassword(kRight);
+        QVERIFY(!vaultOpen());
+        QCOMPARE(contents(), before);
+        QVERIFY(QFileInfo(path).isDir() == (damage == "folder"));
         QCOMPARE(world->alerts.shown().size(), 1);
-        QCOMPARE(world->alerts.shown()[0].message, QString("Error Opening Database"));
-        QVERIFY(world->alerts.shown()[0].informativeText.startsWith("Tessaloom cannot open its database."));
-        // Not a vault file, in decimal.
-        QVERIFY(world->alerts.shown()[0].informativeText.endsWith(
-            QString("(Error: %1)").arg(int(VaultDatabaseResultNotAVault))));
+        const AlertSpec &alert = world->alerts.shown()[0];
+        if (title.isEmpty()) {
+            QCOMPARE(alert.message, QString("Incorrect Password"));
+            QCOMPARE(world->alerts.openSheetCount(), 1);
+            QCOMPARE(world->exits, 0);
+            return;
+        }
+        QCOMPARE(alert.message, title);
+        QVERIFY2(alert.informativeText.contains(says), qPrintable(alert.informativeText));
+        QVERIFY2(alert.informativeText.contains(QStringLiteral("\u201c%1\u201d").arg(path)),
+                 qPrintable(alert.informativeText));
+        QVERIFY2(alert.informativeText.contains("Tessaloom has changed nothing in it."),
+                 qPrintable(alert.informativeText));
+        // The result stays as the detail, in decimal.
+        QVERIFY2(alert.informativeText.endsWith(QString("(Error: %1)").arg(error)),
+                 qPrintable(alert.informativeText));
         QCOMPARE(world->exits, 1);
         // Nothing of the window's flow runs on: no "Incorrect Password" follows.
         QCOMPARE(world->alerts.openSheetCount(), 0);
-        QVERIFY(!vaultOpen());
     }
 
     void aMissingVaultFileCountsAsAWrongPassword()

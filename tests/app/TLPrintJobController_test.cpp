@@ -14,11 +14,13 @@
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextDocument>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -418,6 +420,74 @@ private slots:
                  qPrintable(QStringLiteral("%1: %2 pt").arg(measure).arg(distance)));
     }
 
+    // Items enough for several pages, with notes of many lengths so that the page breaks fall
+    // inside notes, between fields and between items: every line is printed once (searching or
+    // copying the PDF finds it once), and no item's heading ends a page without its first
+    // field below it.
+    void pageBreaksPrintEveryLineOnceAndKeepHeadingsWithTheirItems_data()
+    {
+        QTest::addColumn<QString>("paper");
+        QTest::newRow("A4") << "A4";
+        QTest::newRow("Letter") << "Letter";
+        QTest::newRow("A5") << "A5";
+    }
+    void pageBreaksPrintEveryLineOnceAndKeepHeadingsWithTheirItems()
+    {
+        QFETCH(QString, paper);
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        QStringList lines;   // every line the page must hold once
+        QStringList headings; // the lines of the items' headings
+        for (int i = 0; i < 40; ++i) {
+            const QString n = QStringLiteral("%1").arg(i, 2, 10, QChar('0'));
+            QStringList note;
+            for (int l = 0; l < (i * 7) % 11; ++l)
+                note << QStringLiteral("note %1 line %2").arg(n).arg(l);
+            addRecord(VaultRecordTypePassword, "Login " + n, 0, [&](VaultRecord &r) {
+                r.setPasswdUsername("user" + n);
+                r.setPasswdPassword("secret" + n);
+                r.setPasswdURL("https://site" + n + ".example/");
+                r.setNote(note.join('\n'));
+            });
+            headings << "Login " + n;
+            lines << "Login " + n << "user" + n << "secret" + n << "https://site" + n + ".example/" << note;
+        }
+        QTemporaryDir out;
+        ScriptedPrintPanel panel;
+        // TL_PRINT_TEST_PDF keeps the pages for a look.
+        panel.pdfPath = qEnvironmentVariableIsSet("TL_PRINT_TEST_PDF")
+            ? qEnvironmentVariable("TL_PRINT_TEST_PDF") + "-" + paper + ".pdf"
+            : out.filePath(QStringLiteral("page.pdf"));
+        TLPrintJobController::sharedPrinter().setPageSize(
+            QPageSize(paper == "A4" ? QPageSize::A4 : paper == "A5" ? QPageSize::A5 : QPageSize::Letter));
+        TLPrintJobController job;
+        QWidget window;
+        QVERIFY(job.printWithMainWindow(&window));
+
+        const QString text = ScriptedPrintPanel::pdfText(panel.pdfPath);
+        const QStringList pages = text.split('\f', Qt::SkipEmptyParts);
+        QVERIFY2(pages.size() >= 3, qPrintable(QString::number(pages.size())));
+        QStringList printed;
+        for (const QString &page : pages) {
+            QStringList pageLines;
+            for (const QString &line : page.split('\n'))
+                if (!line.trimmed().isEmpty())
+                    pageLines << line.simplified();
+            if (pageLines.isEmpty())
+                continue;
+            // The heading's two lines: the type, then the title.
+            const QString last = pageLines.last();
+            QVERIFY2(last != "Password" && !headings.contains(last),
+                     qPrintable("a page ends in a heading: " + pageLines.join(" / ")));
+            printed << pageLines;
+        }
+        for (const QString &line : lines) {
+            const QString pattern = "(?<!\\S)" + QRegularExpression::escape(line) + "(?!\\S)";
+            const qsizetype count = printed.join('\n').count(QRegularExpression(pattern));
+            QVERIFY2(count == 1, qPrintable(QStringLiteral("\"%1\" printed %2 times").arg(line).arg(count)));
+        }
+    }
+
     // The printed file holds every secret in the clear: only its owner may read it, whatever
     // the umask, also when it replaces a file that others could read.
     void aPrintedFileIsTheOwnersAlone_data()
@@ -465,6 +535,53 @@ private slots:
         QVERIFY(printed.readAll().startsWith("%PDF"));
         if (replacesOpenFile)
             QCOMPARE(old.readAll(), QByteArray("an older page"));
+    }
+
+    // The page goes into the one file that was made for it: a link put at its name before
+    // the page is written (to a file the user may not want overwritten, or one others can
+    // read) receives nothing.
+    void aLinkPutInThePrintedFilesPlaceReceivesNothing()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        addRecord(VaultRecordTypePassword, QStringLiteral("Mail"), 0,
+                  [](VaultRecord &r) { r.setPasswdPassword(QStringLiteral("s3cret")); });
+        QTemporaryDir out;
+        ScriptedPrintPanel panel;
+        panel.pdfPath = out.filePath(QStringLiteral("page.pdf"));
+        const QString target = out.filePath(QStringLiteral("target"));
+        const QString made = out.filePath(QStringLiteral("made.pdf"));
+        {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("someone else's file");
+        }
+        RecordingDelegate delegate;
+        TLPrintJobController job;
+        job.setDelegate(&delegate);
+        int swapped = 0;
+        connect(&job, &TLPrintJobController::outputFileCreated, this, [&](const QString &path) {
+            // Keep the made file under a second name, then put a link in its place.
+            const QByteArray name = QFile::encodeName(path);
+            const QByteArray link = QFile::encodeName(out.filePath(QStringLiteral("link")));
+            if (path == panel.pdfPath && ::link(name.constData(), QFile::encodeName(made).constData()) == 0
+                && ::symlink(QFile::encodeName(target).constData(), link.constData()) == 0
+                && ::rename(link.constData(), name.constData()) == 0)
+                ++swapped;
+        });
+        QWidget window;
+        QVERIFY(job.printWithMainWindow(&window));
+        QCOMPARE(swapped, 1);
+        QCOMPARE(delegate.runs, QList<bool>{true});
+
+        QFile linked(target);
+        QVERIFY(linked.open(QIODevice::ReadOnly));
+        QCOMPARE(linked.readAll(), QByteArray("someone else's file"));
+        QVERIFY(QFileInfo(panel.pdfPath).isSymLink());
+        struct stat status {};
+        QCOMPARE(::stat(QFile::encodeName(made).constData(), &status), 0);
+        QCOMPARE(QString::number(status.st_mode & 07777, 8), QStringLiteral("600"));
+        QVERIFY(ScriptedPrintPanel::pdfText(made).contains(QStringLiteral("s3cret")));
     }
 
     void aCancelledPanelReportsNoSuccess()

@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -58,15 +59,18 @@ private slots:
     void aFolderThatCannotBeWrittenIsNamedInAWindow_data()
     {
         QTest::addColumn<bool>("full");
+        QTest::addColumn<bool>("vaultThere"); // else a first run: not even the folder is there
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("says");
-        QTest::newRow("full disk") << true << "The Disk Is Full" << "is full";
-        QTest::newRow("read-only disk") << false << "Tessaloom Cannot Write Its Folder"
+        QTest::newRow("full disk") << true << true << "The Disk Is Full" << "is full";
+        QTest::newRow("full disk, first run") << true << false << "The Disk Is Full" << "is full";
+        QTest::newRow("read-only disk") << false << true << "Tessaloom Cannot Write Its Folder"
                                         << "cannot be written";
     }
     void aFolderThatCannotBeWrittenIsNamedInAWindow()
     {
         QFETCH(bool, full);
+        QFETCH(bool, vaultThere);
         QFETCH(QString, title);
         QFETCH(QString, says);
         if (!kPrivateMounts)
@@ -74,7 +78,7 @@ private slots:
 
         QTemporaryDir disk;
         const QByteArray mountPoint = QFile::encodeName(disk.path());
-        QVERIFY(::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k,mode=0700") == 0);
+        QVERIFY(::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k,nr_inodes=16,mode=0700") == 0);
         const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", mountPoint);
         const auto unmount = qScopeGuard([&] {
@@ -83,17 +87,25 @@ private slots:
         });
         const QString folder = VaultDatabase::pathForDatabase();
         QCOMPARE(folder, disk.path() + "/Tessaloom");
-        QVERIFY(QDir().mkpath(folder));
-        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                  | QFileDevice::ExeOwner));
         const QString vaultFile = VaultDatabase::pathForDatabaseFile();
-        {
+        if (vaultThere) {
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                      | QFileDevice::ExeOwner));
             QFile vault(vaultFile);
             QVERIFY(vault.open(QIODevice::WriteOnly));
             QCOMPARE(vault.write(kVaultBytes), kVaultBytes.size());
         }
         if (full) {
-            QFile filler(disk.path() + "/filler");
+            // No room for another file, nor for another byte.
+            int files = 0;
+            for (;; ++files) {
+                QFile filler(disk.path() + QStringLiteral("/filler%1").arg(files));
+                if (!filler.open(QIODevice::WriteOnly))
+                    break;
+            }
+            QVERIFY(files > 0);
+            QFile filler(disk.path() + "/filler0");
             QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
             const QByteArray block(4096, 'f');
             while (filler.write(block) == block.size()) {
@@ -114,7 +126,7 @@ private slots:
                     || !box->windowHandle()->isExposed())
                     continue;
                 alert = {true, box->text() + "\n" + box->informativeText()};
-                Screenshots::grab(box, full ? "startup-disk-full" : "startup-read-only");
+                Screenshots::grab(box, QString("startup-") + QTest::currentDataTag());
                 box->buttons().first()->click();
             }
         });
@@ -143,9 +155,13 @@ private slots:
         QVERIFY2(alert.text.startsWith(title), qPrintable(alert.text));
         QVERIFY2(alert.text.contains(says), qPrintable(alert.text));
         QVERIFY2(alert.text.contains(QStringLiteral("\u201c%1\u201d").arg(folder)), qPrintable(alert.text));
-        QCOMPARE(fileBytes(vaultFile), kVaultBytes);
-        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList{"Tessaloom.vaultdb"});
+        if (vaultThere) {
+            QCOMPARE(fileBytes(vaultFile), kVaultBytes);
+            QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     QStringList{"Tessaloom.vaultdb"});
+        } else {
+            QVERIFY(!QFileInfo::exists(folder));
+        }
     }
 };
 

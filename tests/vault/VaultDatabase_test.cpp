@@ -12,6 +12,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 namespace {
 
 mode_t modeOf(const QString &path)
@@ -239,7 +241,7 @@ TEST_F(VaultDatabaseTest, KeyCheckValueOfAnotherLengthRejectsEveryPassword)
                   SQLITE_OK);
         EXPECT_FALSE(database.isPasswordCorrectForOpenDatabase(kPassword));
         database.closeDatabase();
-        EXPECT_EQ(database.openDatabase(path, kPassword), VaultDatabaseResultWrongPassword) << length;
+        EXPECT_EQ(database.openDatabase(path, kPassword), VaultDatabaseResultKeyCheckDamaged) << length;
         sqlite3 *raw = nullptr;
         ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &raw), SQLITE_OK);
         ExecuteDatabaseStatementWithBlob(raw, "UPDATE tessaloom_general SET magic_encrypted=? WHERE id='1'",
@@ -420,4 +422,92 @@ TEST(VaultDatabaseHelpers, BlobReaderRowTestAndStrings)
         EXPECT_EQ(decoded, s.text) << hexOf(s.bytes);
         EXPECT_EQ(decoded.isNull(), s.null) << hexOf(s.bytes);
     }
+}
+
+// The unlock's open of a vault file that is damaged, or of no vault file at all, is refused
+// with a result that says which, and leaves the file byte for byte as it was.
+TEST_F(VaultDatabaseTest, DamagedVaultFilesAreRefusedAndLeftAsTheyWere)
+{
+    for (int i = 0; i < 40; ++i) {
+        auto record = VaultRecord::initNewRecordWithDatabase(&database, VaultRecordTypePassword);
+        record->setTitle(QString("Login %1").arg(i));
+        record->setNote(QString("a note long enough to fill pages ").repeated(20));
+        ASSERT_TRUE(record->flush());
+    }
+    database.closeDatabase();
+    QFile original(path);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray vault = original.readAll();
+    original.close();
+    ASSERT_GT(vault.size(), 3 * 4096);
+
+    // The same vault with its key check value replaced by `magic`.
+    const auto withKeyCheck = [&](const QString &copy, const QByteArray &magic) {
+        QFile::remove(copy);
+        ASSERT_TRUE(QFile::copy(path, copy));
+        sqlite3 *raw = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(copy).constData(), &raw), SQLITE_OK);
+        ASSERT_EQ(ExecuteDatabaseStatementWithBlob(
+                      raw, "UPDATE tessaloom_general SET magic_encrypted=? WHERE id='1'",
+                      reinterpret_cast<const std::uint8_t *>(magic.constData()), std::size_t(magic.size())),
+                  SQLITE_OK);
+        sqlite3_close(raw);
+    };
+    VaultBytes storedMagic;
+    {
+        sqlite3 *raw = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &raw), SQLITE_OK);
+        ASSERT_EQ(ReadDatabaseBlob(raw, "magic_encrypted", "tessaloom_general", "id = '1'", storedMagic), 0);
+        sqlite3_close(raw);
+    }
+    const QByteArray magic(reinterpret_cast<const char *>(storedMagic.data()), qsizetype(storedMagic.size()));
+    QByteArray flipped = magic;
+    flipped[100] = char(flipped[100] ^ 0x01);
+    QByteArray randomBytes(8192, 0);
+    for (qsizetype i = 0; i < randomBytes.size(); ++i)
+        randomBytes[i] = char((i * 7919 + 13) ^ (i >> 3));
+
+    const QString copy = QFileInfo(path).path() + "/damaged.vaultdb";
+    const struct
+    {
+        const char *name;
+        std::function<void()> make;
+        int result;
+    } cases[] = {
+        {"empty", [&] { QFile f(copy); f.open(QIODevice::WriteOnly); }, VaultDatabaseResultNotAVault},
+        {"cut in its header", [&] { QFile f(copy); f.open(QIODevice::WriteOnly); f.write(vault.left(60)); },
+         VaultDatabaseResultNotAVault},
+        {"cut after its first page", [&] { QFile f(copy); f.open(QIODevice::WriteOnly); f.write(vault.left(4096)); },
+         VaultDatabaseResultNotAVault},
+        {"cut in half", [&] { QFile f(copy); f.open(QIODevice::WriteOnly); f.write(vault.left(vault.size() / 2)); },
+         VaultDatabaseResultNotAVault},
+        {"random bytes", [&] { QFile f(copy); f.open(QIODevice::WriteOnly); f.write(randomBytes); },
+         VaultDatabaseResultNotAVault},
+        {"a folder", [&] { QDir().mkpath(copy); }, VaultDatabaseResultNotAVault},
+        {"check block one byte short", [&] { withKeyCheck(copy, magic.left(255)); },
+         VaultDatabaseResultKeyCheckDamaged},
+        {"check block one byte long", [&] { withKeyCheck(copy, magic + 'x'); },
+         VaultDatabaseResultKeyCheckDamaged},
+        {"check block empty", [&] { withKeyCheck(copy, QByteArray()); }, VaultDatabaseResultKeyCheckDamaged},
+        {"check block that decrypts wrong", [&] { withKeyCheck(copy, flipped); },
+         VaultDatabaseResultWrongPassword},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(copy).removeRecursively();
+        QFile::remove(copy);
+        c.make();
+        const QFileInfo before(copy);
+        QFile made(copy);
+        const QByteArray bytes = made.open(QIODevice::ReadOnly) ? made.readAll() : QByteArray();
+        made.close();
+        EXPECT_EQ(database.openDatabase(copy, kPassword), c.result);
+        EXPECT_FALSE(database.isDatabaseOpen());
+        QFile after(copy);
+        EXPECT_EQ(after.open(QIODevice::ReadOnly) ? after.readAll() : QByteArray(), bytes);
+        EXPECT_EQ(QFileInfo(copy).isDir(), before.isDir());
+        const QStringList beside = QDir(QFileInfo(copy).path()).entryList({"damaged.vaultdb*"}, QDir::AllEntries);
+        EXPECT_EQ(beside, QStringList{"damaged.vaultdb"});
+    }
+    EXPECT_EQ(database.openDatabase(path, kPassword), 0);
 }

@@ -61,23 +61,28 @@ bool isOnFullDisk(const QString &path)
     for (QString at = QDir::cleanPath(QDir(path).absolutePath());; at = QFileInfo(at).path()) {
         struct statvfs disk {};
         if (::statvfs(QFile::encodeName(at).constData(), &disk) == 0)
-            return disk.f_bavail == 0;
+            // No blocks, or no file entries left (where the disk counts them).
+            return disk.f_bavail == 0 || (disk.f_files > 0 && disk.f_favail == 0);
         if (at == QLatin1String("/") || at.isEmpty())
             return false;
     }
 }
 
-bool makeEmptyPrivateFile(const QString &path)
+std::unique_ptr<QFile> createEmptyPrivateFile(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
     if (name.isEmpty() || (::unlink(name.constData()) != 0 && errno != ENOENT))
-        return false;
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        return nullptr;
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
-        return false;
-    const bool isPrivate = ::fchmod(fd, 0600) == 0;
-    ::close(fd);
-    return isPrivate;
+        return nullptr;
+    auto file = std::make_unique<QFile>(path);
+    if (::fchmod(fd, 0600) != 0
+        || !file->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return nullptr;
+    }
+    return file;
 }
 
 } // namespace Paths

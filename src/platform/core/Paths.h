@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QFile>
 #include <QString>
+
+#include <memory>
 
 // Where the program keeps its files on a Linux desktop.
 namespace Paths {
@@ -21,13 +24,15 @@ enum class FolderResult : int {
 // Creates `path` with its parents; the folder itself gets mode 0700 (also when it existed).
 FolderResult makePrivateFolder(const QString &path);
 
-// Whether the disk that holds `path` (or the nearest folder of it that exists) has no room
-// left for this user.
+// Whether the disk that holds `path` (or the nearest folder of it that exists) has no room,
+// or no room for another file, left for this user.
 bool isOnFullDisk(const QString &path);
 
 // Puts a new, empty file at `path` that only its owner may read or write (0600, whatever
 // the umask), in place of any file there: whoever had the old one open keeps the old one.
-// False when it cannot be made; a file that was there may then be gone.
-bool makeEmptyPrivateFile(const QString &path);
+// Answers it open for writing; whatever is written goes into this one file, even when
+// another name is put at `path` meanwhile. Null when it cannot be made (never through a
+// link); a file that was there may then be gone.
+std::unique_ptr<QFile> createEmptyPrivateFile(const QString &path);
 
 } // namespace Paths
