@@ -66,13 +66,7 @@ private slots:
         }
     }
     void init() { db = &openFreshVault(); }
-    void cleanup()
-    {
-        TLEditRecordController &in = TLEditRecordController::defaultController();
-        in.setDelegate(nullptr);
-        in.loadNoRecord();
-        in.hideHUDWindow();
-    }
+    void cleanup() { closeInspector(); }
 
     void bothPopUpsShowEmptyAndChosen()
     {
@@ -87,14 +81,22 @@ private slots:
         QCOMPARE(picker->month(), 0u);
         QCOMPARE(picker->year(), 0u);
 
-        const QImage empty = Screenshots::grab(window, QStringLiteral("expiry-picker-empty"));
-        for (const auto &[name, box] : {std::pair{"month", picker->monthRect()}, std::pair{"year", picker->yearRect()}}) {
-            const BoxPixels pixels = pixelsIn(empty, *picker, box);
-            QVERIFY2(pixels.covered > 0.85, qPrintable(QStringLiteral("the empty %1 box covers %2 % of its place")
-                                                           .arg(name).arg(int(pixels.covered * 100))));
-            QVERIFY2(pixels.dimText > 10, qPrintable(QStringLiteral("the empty %1 box names nothing").arg(name)));
-            QCOMPARE(pixels.whiteText, 0);
-        }
+        // Both boxes whole on the card; text in the placeholder's grey while empty, else white.
+        const auto checkBoxes = [&](const QString &shotName, bool chosen) {
+            const QImage shot = Screenshots::grab(window, shotName);
+            for (const auto &[name, box] : {std::pair{"month", picker->monthRect()}, std::pair{"year", picker->yearRect()}}) {
+                const BoxPixels pixels = pixelsIn(shot, *picker, box);
+                QVERIFY2(pixels.covered > 0.85, qPrintable(QStringLiteral("the %1 box covers %2 % of its place")
+                                                               .arg(name).arg(int(pixels.covered * 100))));
+                QVERIFY2((chosen ? pixels.whiteText : pixels.dimText) > 10,
+                         qPrintable(QStringLiteral("the %1 box shows no %2").arg(name, chosen ? "choice" : "name")));
+                if (!chosen)
+                    QCOMPARE(pixels.whiteText, 0);
+            }
+        };
+        checkBoxes(QStringLiteral("expiry-picker-empty"), false);
+        if (QTest::currentTestFailed())
+            return;
 
         // March and this year, by keys.
         picker->setFocus(Qt::TabFocusReason);
@@ -104,13 +106,7 @@ private slots:
         QTest::keyClick(picker, Qt::Key_Down);
         QCOMPARE(picker->month(), 3u);
         QCOMPARE(picker->year(), picker->defaultMinYear());
-        const QImage chosen = Screenshots::grab(window, QStringLiteral("expiry-picker-chosen"));
-        for (const auto &[name, box] : {std::pair{"month", picker->monthRect()}, std::pair{"year", picker->yearRect()}}) {
-            const BoxPixels pixels = pixelsIn(chosen, *picker, box);
-            QVERIFY2(pixels.covered > 0.85, qPrintable(QStringLiteral("the %1 box covers %2 % of its place")
-                                                           .arg(name).arg(int(pixels.covered * 100))));
-            QVERIFY2(pixels.whiteText > 10, qPrintable(QStringLiteral("the %1 box shows no choice").arg(name)));
-        }
+        checkBoxes(QStringLiteral("expiry-picker-chosen"), true);
     }
 };
 
