@@ -39,11 +39,21 @@ void fill(QWidget *pane, QWidget *child)
 
 // --- Group cells ---
 
+QFont TLAddItemSheetGroupTableCell::nameFont(bool selected)
+{
+    return selected ? Fonts::boldSystemFont(12) : Fonts::systemFont(12);
+}
+
+int TLAddItemSheetGroupTableCell::widthToShow(const QString &name)
+{
+    return int(std::ceil(QFontMetricsF(nameFont(true)).horizontalAdvance(name))) + 16;
+}
+
 void TLAddItemSheetGroupTableCell::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                          const QModelIndex &index) const
 {
     const bool selected = option.state & QStyle::State_Selected;
-    const QFont font = selected ? Fonts::boldSystemFont(12) : Fonts::systemFont(12);
+    const QFont font = nameFont(selected);
     const QFontMetricsF metrics(font);
     const QRectF frame = option.rect;
     const qreal th = metrics.height();
@@ -80,6 +90,7 @@ void TLAddItemSheetController::setUpWindow(TLSheetWindow *window)
     loadInterface(form, window);
     _sheetSplitView = form.sheetSplitView;
     _sheetDescriptionTextField = form.sheetDescriptionTextField;
+    _okButton = form.okButton;
     connect(form.okButton, &QAbstractButton::clicked, this, [this] { okButtonClick(); });
     connect(form.cancelButton, &QAbstractButton::clicked, this, [this] { cancelButtonClick(); });
 
@@ -102,6 +113,7 @@ void TLAddItemSheetController::setUpWindow(TLSheetWindow *window)
     _groupTableView->setShowGrid(false);
     _groupTableView->setSelectionMode(QAbstractItemView::SingleSelection);
     _groupTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    _groupTableView->setAllowsEmptySelection(false);
     _groupTableView->setTabKeyNavigation(false); // Tab leaves the list for the types and buttons
     _groupTableView->setVerticalScrollBar(new HUDBlkScroller(Qt::Vertical, _groupTableView));
     _groupTableView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -113,7 +125,7 @@ void TLAddItemSheetController::setUpWindow(TLSheetWindow *window)
     fill(form.groupPane, _groupTableView);
     connect(_groupTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         populateItemTypeGridView();
-        updateItemTypeDescriptionTextField();
+        chosenTypeDidChange();
     });
 
     // The types of the chosen group, on the right.
@@ -137,7 +149,8 @@ void TLAddItemSheetController::setUpWindow(TLSheetWindow *window)
     // The group pane keeps between 80 and 200 points.
     form.groupPane->setMinimumWidth(kMinimumGroupWidth);
     form.groupPane->setMaximumWidth(kMaximumGroupWidth);
-    _sheetSplitView->setSizes({150, window->width() - 150});
+    const int groupWidth = groupListWidth(150);
+    _sheetSplitView->setSizes({groupWidth, window->width() - groupWidth});
     _sheetSplitView->setStretchFactor(1, 1);
     fitTallestGroup(window, scroll);
 
@@ -158,6 +171,15 @@ void TLAddItemSheetController::fitTallestGroup(TLSheetWindow *window, QScrollAre
         most = std::max(most, TLAddItemSheetPredefinedData::groupAtIndex(i)->types.size());
     scroll->setMinimumHeight(
         int(_itemTypeGridView->contentHeightForItems(quint32(most), std::max(0, narrowest))) + frame);
+}
+
+int TLAddItemSheetController::groupListWidth(int proposed) const
+{
+    int width = proposed;
+    for (int row = 0; row < _groups->rowCount(); ++row)
+        width = std::max(width, TLAddItemSheetGroupTableCell::widthToShow(_groups->item(row)->text())
+                                    + 2 * _groupTableView->frameWidth());
+    return std::clamp(width, kMinimumGroupWidth, kMaximumGroupWidth);
 }
 
 QWidget *TLAddItemSheetController::initialFirstResponder() const { return _itemTypeGridView; }
@@ -209,6 +231,13 @@ void TLAddItemSheetController::updateItemTypeDescriptionTextField()
                                             : QStringLiteral(""));
 }
 
+void TLAddItemSheetController::chosenTypeDidChange()
+{
+    updateItemTypeDescriptionTextField();
+    if (_okButton)
+        _okButton->setEnabled(chosenRecordType() >= 0);
+}
+
 void TLAddItemSheetController::closeSheetWithButtonClick(int button)
 {
     const int recordType = chosenRecordType();
@@ -217,7 +246,7 @@ void TLAddItemSheetController::closeSheetWithButtonClick(int button)
         _delegate->addItemSheetDidClose(*this, button, recordType);
 }
 
-void TLAddItemSheetController::gridViewSelectionDidChange(BHGridView *) { updateItemTypeDescriptionTextField(); }
+void TLAddItemSheetController::gridViewSelectionDidChange(BHGridView *) { chosenTypeDidChange(); }
 
 void TLAddItemSheetController::gridViewDidSelectAndDoubleClick(BHGridView *, int) { okButtonClick(); }
 

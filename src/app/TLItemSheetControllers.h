@@ -5,6 +5,7 @@
 #include "app/TLSheetController.h"
 #include "widgets/BHGridViewDelegate.h"
 
+#include <QFont>
 #include <QStyledItemDelegate>
 
 #include <cstdint>
@@ -24,6 +25,10 @@ class TLAddItemSheetGroupTableCell : public QStyledItemDelegate
     Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+    // Bold for the selected group.
+    static QFont nameFont(bool selected);
+    // The width a cell needs to show `name` whole in the selected group's bold.
+    static int widthToShow(const QString &name);
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 };
@@ -57,6 +62,7 @@ public:
     BHGridView *itemTypeGridView() const { return _itemTypeGridView; }
     QLabel *descriptionField() const { return _sheetDescriptionTextField; }
     QSplitter *splitView() const { return _sheetSplitView; }
+    QAbstractButton *okButton() const { return _okButton; }
 
 protected:
     void setUpWindow(TLSheetWindow *window) override;
@@ -66,6 +72,11 @@ protected:
 private:
     explicit TLAddItemSheetController(QWidget *parent) : TLSheetController(parent) {}
     int selectedGroup() const;
+    // The description and OK follow the chosen type: OK only while there is one.
+    void chosenTypeDidChange();
+    // The group list's width at the start: as the splitter proposes, or wider where the
+    // longest group name needs it in bold, within the pane's limits.
+    int groupListWidth(int proposed) const;
     // Makes the panes tall enough that the group with the most types shows them all, at any
     // width of the group list.
     void fitTallestGroup(TLSheetWindow *window, QScrollArea *scroll);
@@ -80,6 +91,7 @@ private:
     GradientSelectionTableView *_groupTableView = nullptr;
     BHGridView *_itemTypeGridView = nullptr;
     QLabel *_sheetDescriptionTextField = nullptr;
+    QAbstractButton *_okButton = nullptr;
 };
 
 // Asks before items are deleted, in the singular or the plural. It keeps its opener's context

@@ -1,7 +1,9 @@
 #include "inspector/TLCreditCardExpiryPicker.h"
 
+#include "platform/core/L10n.h"
 #include "platform/gui/Image.h"
 #include "vault/VaultDatabase.h"
+#include "widgets/HUDColors.h"
 #include "widgets/HUDSliceDrawing.h"
 #include "widgets/MenuItemText.h"
 
@@ -89,22 +91,24 @@ void TLCreditCardExpiryPicker::paintEvent(QPaintEvent *)
     const Canvas canvas(painter, *this, true);
     const Image right = Image::named(kRight);
     const qreal rightWidth = right.size().width();
-    const auto drawBox = [&](const QRectF &box, const QString &title) {
-        if (title.isEmpty())
-            return;
+    // Each box is a pop-up whether or not it holds a choice; an empty one names what it holds
+    // in the placeholder colour of the fields.
+    const auto drawBox = [&](const QRectF &box, const QString &title, const QString &placeholder) {
         HUDSliceDrawing::drawThreeSlice(canvas, box, kLeft, kMid, kRight, 1.0f);
         painter.setFont([] {
             QFont f = HUDSliceDrawing::titleFont();
             f.setPixelSize(13);
             return f;
         }());
-        painter.setPen(Qt::white);
+        painter.setPen(title.isEmpty() ? HUDColors::placeholderText() : QColor(Qt::white));
         const QRectF textRect(box.x() + 9, box.y(), box.width() - (9 + rightWidth), box.height());
-        const QString shown = painter.fontMetrics().elidedText(title, Qt::ElideRight, int(textRect.width()));
+        const QString shown = painter.fontMetrics().elidedText(title.isEmpty() ? placeholder : title, Qt::ElideRight,
+                                                               int(textRect.width()));
         painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, shown);
     };
-    drawBox(_monthRect, _month ? VaultDatabase::localizedNameOfCreditCardExpiryMonth(_month) : QString());
-    drawBox(_yearRect, _year ? QString::number(_year) : QString());
+    drawBox(_monthRect, _month ? VaultDatabase::localizedNameOfCreditCardExpiryMonth(_month) : QString(),
+            L10n::localized(QStringLiteral("Month")));
+    drawBox(_yearRect, _year ? QString::number(_year) : QString(), L10n::localized(QStringLiteral("Year")));
     Image join = Image::named(kJoin);
     join.setFlipped(true);
     join.drawAtPoint(canvas, QPointF(_monthRect.right() - 10, _monthRect.y()), 2);

@@ -13,13 +13,13 @@ public:
     virtual void creditCardExpiryPickerDidChange(TLCreditCardExpiryPicker *picker) = 0;
 };
 
-// The card's expiry: a month box and a year box drawn from slices, each opening a list to
-// choose from. From the keyboard it is one stop of the Tab order with two parts: Tab and
-// Shift+Tab (or Left and Right) move between the month and the year, Up and Down step the
-// part with the focus through its list, typed digits pick a month or a year, and Space or
-// Alt+Down opens the list. Month 1..12 and the year as a plain number; 0 means none for both. The year
-// list offers a run of years from the first year (this year, or an older stored year), and a
-// stored year past the run as well.
+// The card's expiry: a month box and a year box drawn from slices as pop-ups, each opening a
+// list to choose from; an empty box names what it holds, dimmed. From the keyboard it is one
+// stop of the Tab order with two parts: Tab and Shift+Tab (or Left and Right) move between the
+// month and the year, Up and Down step the part with the focus through its list, typed digits
+// pick a month or a year, and Space or Alt+Down opens the list. Month 1..12 and the year as a
+// plain number; 0 means none for both. The year list offers a run of years from the first year
+// (this year, or an older stored year), and a stored year past the run as well.
 class TLCreditCardExpiryPicker : public QWidget
 {
     Q_OBJECT

@@ -57,19 +57,12 @@ void TLMainWindowCategoryTableController::setTableView(GradientSelectionTableVie
     if (!tableView)
         return;
     tableView->setModel(this);
-    connect(tableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this](const QItemSelection &, const QItemSelection &deselected) {
-                // The user cannot empty the selection (a Ctrl-click on the selected row): the
-                // row comes back. Only selectCategoryItemAtIndex(-1) deselects.
-                if (!_deselecting && indexOfSelectedCategoryItem() < 0 && !deselected.isEmpty() &&
-                    !_items.empty()) {
-                    const int previous = deselected.indexes().first().row();
-                    selectCategoryItemAtIndex(std::min(previous, int(_items.size()) - 1));
-                    return;
-                }
-                if (selectionChanged)
-                    selectionChanged();
-            });
+    // The user cannot empty the selection; only selectCategoryItemAtIndex(-1) deselects.
+    tableView->setAllowsEmptySelection(false);
+    connect(tableView->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (selectionChanged)
+            selectionChanged();
+    });
 }
 
 int TLMainWindowCategoryTableController::rowCount(const QModelIndex &parent) const
@@ -192,11 +185,8 @@ void TLMainWindowCategoryTableController::selectCategoryItemAtIndex(int index)
         return;
     QItemSelectionModel *selection = _tableView->selectionModel();
     if (index < 0 || std::size_t(index) >= _items.size()) {
-        if (index == -1) {
-            _deselecting = true;
+        if (index == -1)
             selection->clearSelection();
-            _deselecting = false;
-        }
         return;
     }
     const QModelIndex row = this->index(index);

@@ -86,5 +86,4 @@ private:
 
     QPointer<GradientSelectionTableView> _tableView;
     std::vector<CategoryTableItem> _items;
-    bool _deselecting = false;
 };

@@ -47,6 +47,22 @@ void GradientSelectionTableView::keyPressEvent(QKeyEvent *event)
     QTableView::keyPressEvent(event);
 }
 
+QItemSelectionModel::SelectionFlags GradientSelectionTableView::selectionCommand(const QModelIndex &index,
+                                                                               const QEvent *event) const
+{
+    const QItemSelectionModel::SelectionFlags command = QTableView::selectionCommand(index, event);
+    if (_allowsEmptySelection || !selectionModel() || !selectionModel()->hasSelection())
+        return command;
+    // What the user does here selects a row or changes nothing: a command that would clear
+    // the selection without a row to select, or take the selected row away, is dropped.
+    const bool clears = command & QItemSelectionModel::Clear;
+    const bool unselects = (command & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
+                           && selectionModel()->isSelected(index);
+    if ((clears && !index.isValid()) || unselects)
+        return QItemSelectionModel::NoUpdate;
+    return command;
+}
+
 bool GradientSelectionTableView::hasSelectionFocus() const
 {
     if (!isActiveWindow())

@@ -14,6 +14,10 @@
 //
 // The Backspace and Delete keys, whatever the modifiers, go to the delete-key action when one
 // is set; every other key gets the table's normal handling.
+//
+// A table that allows no empty selection keeps its selected row against the user: a click
+// below the rows, a Ctrl+click or Ctrl+Space on the selected row leave it selected. Only the
+// program (clearSelection(), a model reset) empties it.
 class GradientSelectionTableView : public QTableView
 {
     Q_OBJECT
@@ -27,6 +31,9 @@ public:
     };
 
     explicit GradientSelectionTableView(QWidget *parent = nullptr);
+
+    bool allowsEmptySelection() const { return _allowsEmptySelection; }
+    void setAllowsEmptySelection(bool allows) { _allowsEmptySelection = allows; }
 
     bool drawsAltColorWhenDeselected() const { return _drawsAltColorWhenDeselected; }
     void setDrawsAltColorWhenDeselected(bool draws);
@@ -44,6 +51,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event = nullptr) const override;
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
@@ -52,6 +61,7 @@ protected:
                           const QItemSelection &deselected) override;
 
 private:
+    bool _allowsEmptySelection = true;
     bool _drawsAltColorWhenDeselected = true;
     QPointer<QObject> _deleteKeyTarget;
     DeleteKeyAction _deleteKeyAction;

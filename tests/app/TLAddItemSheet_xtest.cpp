@@ -6,11 +6,13 @@
 #include "app/TLItemSheetControllers.h"
 #include "app/TLItemSheetDelegates.h"
 #include "app/TLSheetWindow.h"
+#include "platform/gui/Fonts.h"
 #include "support/QtTestMain.h"
 #include "support/Screenshots.h"
 #include "widgets/BHGridView.h"
 #include "widgets/GradientSelectionTableView.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QScrollArea>
 #include <QSplitter>
@@ -133,6 +135,89 @@ private slots:
         for (int x = visible.left() + 2; x < visible.right() - 2; x += 7)
             for (int y = visible.bottom() - 8; y <= visible.bottom(); ++y)
                 QVERIFY2(isWhite(shot.pixel(x, y)), qPrintable(QStringLiteral("dark at (%1, %2)").arg(x).arg(y)));
+        sheet->cancelButtonClick();
+    }
+
+    // The group list never lets go of its group: a click below the groups or a Ctrl+click on
+    // the chosen one keeps it and its types, and OK stays able to make an item.
+    void theGroupListKeepsItsGroup_data()
+    {
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("onTheGroup"); // else below the last group
+        QTest::newRow("click below the groups") << int(Qt::NoModifier) << false;
+        QTest::newRow("Ctrl+click below the groups") << int(Qt::ControlModifier) << false;
+        QTest::newRow("Ctrl+click on the group") << int(Qt::ControlModifier) << true;
+    }
+    void theGroupListKeepsItsGroup()
+    {
+        QFETCH(int, modifiers);
+        QFETCH(bool, onTheGroup);
+        const std::unique_ptr<TLAddItemSheetController> sheet = openSheet();
+        QVERIFY(sheet);
+        QVERIFY(QTest::qWaitForWindowActive(sheet->sheetWindow()));
+        GradientSelectionTableView *list = sheet->groupTableView();
+        list->selectRow(1); // Financial: Bank Account, Credit Card
+        BHGridView *grid = sheet->itemTypeGridView();
+        grid->selectItemAtIndex(1);
+        const int creditCard = sheet->chosenRecordType();
+        QCOMPARE(creditCard, 1);
+
+        const QRect group = list->visualRect(list->model()->index(1, 0));
+        const QRect last = list->visualRect(list->model()->index(list->model()->rowCount() - 1, 0));
+        QVERIFY2(last.bottom() + 20 < list->viewport()->height(), "no room below the groups to click");
+        const QPoint at = onTheGroup ? group.center() : QPoint(group.center().x(), last.bottom() + 20);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::KeyboardModifiers(modifiers), at);
+        QCOMPARE(groupOf(*sheet), 1);
+        QCOMPARE(grid->numberOfItems(), 2u);
+        QCOMPARE(sheet->chosenRecordType(), creditCard);
+        QVERIFY(sheet->okButton()->isEnabled());
+        sheet->okButton()->click();
+        QCOMPARE(delegate.closes, (QList<QPair<int, int>>{{1, creditCard}}));
+    }
+
+    // Without a type chosen OK cannot be pressed, by the mouse or by Return.
+    void okWaitsForAType()
+    {
+        const std::unique_ptr<TLAddItemSheetController> sheet = openSheet();
+        QVERIFY(sheet);
+        QVERIFY(QTest::qWaitForWindowActive(sheet->sheetWindow()));
+        BHGridView *grid = sheet->itemTypeGridView();
+        QTRY_COMPARE(QApplication::focusWidget(), grid);
+        QVERIFY(sheet->okButton()->isEnabled());
+        grid->selectItemAtIndex(-1);
+        QCOMPARE(sheet->chosenRecordType(), -1);
+        QVERIFY(!sheet->okButton()->isEnabled());
+        Screenshots::grab(sheet->sheetWindow(), QStringLiteral("add-item-no-type"));
+        QTest::mouseClick(sheet->okButton(), Qt::LeftButton);
+        press(Qt::Key_Return);
+        QVERIFY(sheet->isSheetOpen());
+        QCOMPARE(delegate.closes, (QList<QPair<int, int>>{}));
+        press(Qt::Key_Down); // the first type again
+        QVERIFY(sheet->okButton()->isEnabled());
+        press(Qt::Key_Return);
+        QCOMPARE(delegate.closes, (QList<QPair<int, int>>{{1, 0}}));
+    }
+
+    // Every group's name shows whole in the list, also in the bold of the chosen group.
+    void everyGroupNameFitsInBold()
+    {
+        const std::unique_ptr<TLAddItemSheetController> sheet = openSheet();
+        QVERIFY(sheet);
+        TLSheetWindow *window = sheet->sheetWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        GradientSelectionTableView *list = sheet->groupTableView();
+        const QFontMetricsF bold(Fonts::boldSystemFont(12));
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            list->selectRow(row);
+            QCoreApplication::processEvents();
+            const QString name = list->model()->index(row, 0).data().toString();
+            const QRect cell = list->visualRect(list->model()->index(row, 0));
+            // The cell sets its name 8 points in from either side.
+            QVERIFY2(bold.horizontalAdvance(name) <= cell.width() - 16,
+                     qPrintable(QStringLiteral("%1 needs %2 points, the list gives it %3")
+                                    .arg(name).arg(bold.horizontalAdvance(name)).arg(cell.width() - 16)));
+            Screenshots::grab(window, QStringLiteral("add-item-bold-group%1").arg(row));
+        }
         sheet->cancelButtonClick();
     }
 

@@ -100,6 +100,15 @@ inline TLEditRecordController &resetInspector(RecordingEditDelegate &delegate)
     return inspector;
 }
 
+// The inspector hidden, showing nothing, reporting to nobody: what a case leaves behind.
+inline void closeInspector()
+{
+    TLEditRecordController &inspector = TLEditRecordController::defaultController();
+    inspector.setDelegate(nullptr);
+    inspector.loadNoRecord();
+    inspector.hideHUDWindow();
+}
+
 // A control of the inspector's current form by name.
 template <typename T = QLineEdit>
 T *formControl(TLEditRecordController &inspector, const char *name)

@@ -143,13 +143,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
     }
     void init() { db = &openFreshVault(); }
-    void cleanup()
-    {
-        TLEditRecordController &in = TLEditRecordController::defaultController();
-        in.setDelegate(nullptr);
-        in.loadNoRecord();
-        in.hideHUDWindow();
-    }
+    void cleanup() { closeInspector(); }
 
     void comingForwardPutsTheKeysInTheFirstField_data()
     {

@@ -206,6 +206,13 @@ private slots:
         const QRect row = table->visualRect(rows().index(2));
         QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier, row.center());
         QCOMPARE(pane->indexOfSelectedCategoryItem(), 2);
+        // Below the last row.
+        const QRect last = table->visualRect(rows().index(int(rows().numCategoryItems()) - 1));
+        QVERIFY(last.bottom() + 20 < table->viewport()->height());
+        itemPane.events.clear();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, QPoint(row.center().x(), last.bottom() + 20));
+        QCOMPARE(pane->indexOfSelectedCategoryItem(), 2);
+        QCOMPARE(itemPane.events, QStringList()); // the item list stays on its category
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(rows().index(1)).center());
         QCOMPARE(pane->indexOfSelectedCategoryItem(), 1);
     }

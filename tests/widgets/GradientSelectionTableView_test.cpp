@@ -69,6 +69,8 @@ private slots:
     void deleteKeys();
     void deleteKeyWithoutAnsweringTarget_data();
     void deleteKeyWithoutAnsweringTarget();
+    void noEmptySelection_data();
+    void noEmptySelection();
 };
 
 void GradientSelectionTableViewTest::selectedRowRuns()
@@ -213,6 +215,48 @@ void GradientSelectionTableViewTest::deleteKeyWithoutAnsweringTarget()
     QTest::keyClick(f.table, Qt::Key_Delete);
     QCOMPARE(calls, 0);
     QCOMPARE(f.window.keys, (std::vector<int>{Qt::Key_Backspace, Qt::Key_Delete}));
+}
+
+
+void GradientSelectionTableViewTest::noEmptySelection_data()
+{
+    QTest::addColumn<bool>("allowsEmpty");
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<int>("selectedAfter"); // -1: none
+    for (const char *gesture : {"click below the rows", "ctrl+click on the row", "ctrl+space"}) {
+        QTest::addRow("%s, no empty selection", gesture) << false << QString::fromLatin1(gesture) << 2;
+        QTest::addRow("%s, empty allowed", gesture) << true << QString::fromLatin1(gesture) << -1;
+    }
+    QTest::newRow("click on another row, no empty selection") << false << "click on row 5" << 5;
+}
+
+void GradientSelectionTableViewTest::noEmptySelection()
+{
+    QFETCH(bool, allowsEmpty);
+    QFETCH(QString, gesture);
+    QFETCH(int, selectedAfter);
+    TableFixture f;
+    f.table->setSelectionMode(QAbstractItemView::SingleSelection);
+    f.model.setRowCount(6); // 120 points of rows in 300
+    f.table->setAllowsEmptySelection(allowsEmpty);
+    f.table->setCurrentIndex(f.model.index(2, 0));
+    QCOMPARE(f.table->selectedRowRuns(), (QList<QPair<int, int>>{{2, 2}}));
+    QWidget *viewport = f.table->viewport();
+    const QPoint row2 = f.table->visualRect(f.model.index(2, 0)).center();
+    if (gesture == "click below the rows")
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(row2.x(), 200));
+    else if (gesture == "ctrl+click on the row")
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, row2);
+    else if (gesture == "ctrl+space")
+        QTest::keyClick(f.table, Qt::Key_Space, Qt::ControlModifier);
+    else
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, f.table->visualRect(f.model.index(5, 0)).center());
+    const QList<QPair<int, int>> expected =
+        selectedAfter < 0 ? QList<QPair<int, int>>{} : QList<QPair<int, int>>{{selectedAfter, selectedAfter}};
+    QCOMPARE(f.table->selectedRowRuns(), expected);
+    // The program can still empty it.
+    f.table->clearSelection();
+    QCOMPARE(f.table->selectedRowRuns(), (QList<QPair<int, int>>{}));
 }
 
 TL_QTEST_MAIN(GradientSelectionTableViewTest)
