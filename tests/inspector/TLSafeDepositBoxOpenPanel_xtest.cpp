@@ -1,5 +1,6 @@
 // The box form's Add Files and Folders panel, the real file dialog on a real X server: a typed
-// folder opens, and only the Add button adds what is chosen.
+// folder opens, only the Add button adds what is chosen, and no panel leaves its folders named
+// behind.
 
 #include "inspector/TLSafeDepositBoxOpenPanel.h"
 
@@ -8,6 +9,7 @@
 
 #include <QAbstractItemView>
 #include <QDialogButtonBox>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -29,6 +31,7 @@ enum class Gesture {
 } // namespace
 
 Q_DECLARE_METATYPE(Gesture)
+Q_DECLARE_METATYPE(TLSafeDepositBoxOpenPanel::Kind)
 
 class TLSafeDepositBoxOpenPanelTest : public QObject
 {
@@ -137,6 +140,65 @@ private slots:
         panel->reject();
         QTRY_VERIFY(result.has_value());
         QCOMPARE(*result, QStringList());
+    }
+
+    // Qt's file dialog would keep the folders it showed in Qt's own settings file, which others
+    // may read. Whatever a box panel shows and whatever is chosen, once it has gone no file in
+    // the home folder names any of them.
+    void thePanelsKeepNoHistoryOfTheirFolders_data()
+    {
+        QTest::addColumn<TLSafeDepositBoxOpenPanel::Kind>("kind");
+        QTest::addColumn<QString>("chosen"); // relative to the scratch folder
+        QTest::newRow("add") << TLSafeDepositBoxOpenPanel::Kind::FilesAndFolders << "Letters/letter.txt";
+        QTest::newRow("extract") << TLSafeDepositBoxOpenPanel::Kind::OneFolder << "Letters";
+    }
+    void thePanelsKeepNoHistoryOfTheirFolders()
+    {
+        QFETCH(TLSafeDepositBoxOpenPanel::Kind, kind);
+        QFETCH(QString, chosen);
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        const QDir root(scratch.path());
+        QVERIFY(root.mkpath(QStringLiteral("Letters/inside")));
+        QFile letter(root.filePath(QStringLiteral("Letters/letter.txt")));
+        QVERIFY(letter.open(QIODevice::WriteOnly) && letter.write("a letter") == 8);
+        letter.close();
+
+        QWidget window;
+        window.resize(900, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        std::optional<QStringList> result;
+        TLSafeDepositBoxOpenPanel::run(&window, kind, [&](const QStringList &paths) { result = paths; });
+        QPointer<QFileDialog> panel = window.findChild<QFileDialog *>();
+        QVERIFY(panel);
+        QTRY_VERIFY(panel->isVisible());
+        // The user goes through the scratch folder into Letters and chooses there.
+        panel->setDirectory(root);
+        panel->setDirectory(root.filePath(QStringLiteral("Letters")));
+        QTest::qWait(200);
+        if (kind == TLSafeDepositBoxOpenPanel::Kind::FilesAndFolders) {
+            auto *nameField = panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(nameField);
+            nameField->setFocus();
+            QTest::keyClicks(nameField, root.filePath(chosen));
+            QTest::keyClick(nameField, Qt::Key_Return);
+        } else {
+            static_cast<QDialog *>(panel.data())->accept(); // as the Choose button does
+        }
+        QTRY_VERIFY2(result.has_value(), "the panel did not close");
+        QCOMPARE(*result, QStringList{root.filePath(chosen)});
+        QTRY_VERIFY2(!panel, "the panel was not let go of");
+
+        const QByteArray named = QFile::encodeName(root.path());
+        QStringList naming;
+        QDirIterator files(QDir::homePath(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (file.open(QIODevice::ReadOnly) && file.readAll().contains(named))
+                naming << file.fileName();
+        }
+        QVERIFY2(naming.isEmpty(), qPrintable("files naming the panel's folders: " + naming.join(", ")));
     }
 };
 
