@@ -28,6 +28,43 @@ enum class Gesture {
     ChooseFolderAndSpaceOnAdd, // the same with Tab to the Add button and Space
 };
 
+// A scratch folder holding Letters/inside, Letters/letter.txt and note.txt, a window, and a
+// box panel of `kind` open on it, with the panel's answers.
+struct OpenPanel
+{
+    QTemporaryDir scratch;
+    QDir root{scratch.path()};
+    QWidget window;
+    std::optional<QStringList> result;
+    int answers = 0;
+    QPointer<QFileDialog> panel;
+
+    // Whether all is made and the panel shows.
+    bool open(TLSafeDepositBoxOpenPanel::Kind kind)
+    {
+        if (!scratch.isValid() || !root.mkpath(QStringLiteral("Letters/inside")) || !write("note.txt", "a note")
+            || !write("Letters/letter.txt", "a letter"))
+            return false;
+        window.resize(900, 700);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return false;
+        TLSafeDepositBoxOpenPanel::run(&window, kind, [this](const QStringList &paths) {
+            result = paths;
+            ++answers;
+        });
+        panel = window.findChild<QFileDialog *>();
+        return panel && QTest::qWaitFor([this] { return panel->isVisible(); });
+    }
+
+private:
+    bool write(const char *name, const QByteArray &contents)
+    {
+        QFile file(root.filePath(QString::fromLatin1(name)));
+        return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
+    }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Gesture)
@@ -57,29 +94,12 @@ private slots:
         QFETCH(QString, added);
         QFETCH(QString, showsFolder);
 
-        QTemporaryDir scratch;
-        QVERIFY(scratch.isValid());
-        const QDir root(scratch.path());
-        QVERIFY(root.mkpath(QStringLiteral("Letters/inside")));
-        QFile note(root.filePath(QStringLiteral("note.txt")));
-        QVERIFY(note.open(QIODevice::WriteOnly));
-        note.write("a note");
-        note.close();
-
-        QWidget window;
-        window.resize(900, 700);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        std::optional<QStringList> result;
-        int answers = 0;
-        TLSafeDepositBoxOpenPanel::run(&window, TLSafeDepositBoxOpenPanel::Kind::FilesAndFolders,
-                                       [&](const QStringList &paths) {
-                                           result = paths;
-                                           ++answers;
-                                       });
-        QPointer<QFileDialog> panel = window.findChild<QFileDialog *>();
-        QVERIFY(panel);
-        QTRY_VERIFY(panel->isVisible());
+        OpenPanel open;
+        QVERIFY2(open.open(TLSafeDepositBoxOpenPanel::Kind::FilesAndFolders), "the panel did not open");
+        const QDir &root = open.root;
+        QWidget &window = open.window;
+        std::optional<QStringList> &result = open.result;
+        QPointer<QFileDialog> &panel = open.panel;
         QTRY_VERIFY(panel->isActiveWindow());
         panel->setDirectory(root);
         auto *nameField = panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
@@ -131,7 +151,7 @@ private slots:
             QTRY_VERIFY(result.has_value());
             QCOMPARE(*result, QStringList{root.filePath(added)});
             QTest::qWait(100);
-            QCOMPARE(answers, 1);
+            QCOMPARE(open.answers, 1);
             return;
         }
         QVERIFY2(!result.has_value(), qPrintable(result ? result->join(", ") : QString()));
@@ -156,23 +176,10 @@ private slots:
     {
         QFETCH(TLSafeDepositBoxOpenPanel::Kind, kind);
         QFETCH(QString, chosen);
-        QTemporaryDir scratch;
-        QVERIFY(scratch.isValid());
-        const QDir root(scratch.path());
-        QVERIFY(root.mkpath(QStringLiteral("Letters/inside")));
-        QFile letter(root.filePath(QStringLiteral("Letters/letter.txt")));
-        QVERIFY(letter.open(QIODevice::WriteOnly) && letter.write("a letter") == 8);
-        letter.close();
-
-        QWidget window;
-        window.resize(900, 700);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        std::optional<QStringList> result;
-        TLSafeDepositBoxOpenPanel::run(&window, kind, [&](const QStringList &paths) { result = paths; });
-        QPointer<QFileDialog> panel = window.findChild<QFileDialog *>();
-        QVERIFY(panel);
-        QTRY_VERIFY(panel->isVisible());
+        OpenPanel open;
+        QVERIFY2(open.open(kind), "the panel did not open");
+        const QDir &root = open.root;
+        QPointer<QFileDialog> &panel = open.panel;
         // The user goes through the scratch folder into Letters and chooses there.
         panel->setDirectory(root);
         panel->setDirectory(root.filePath(QStringLiteral("Letters")));
@@ -186,8 +193,8 @@ private slots:
         } else {
             static_cast<QDialog *>(panel.data())->accept(); // as the Choose button does
         }
-        QTRY_VERIFY2(result.has_value(), "the panel did not close");
-        QCOMPARE(*result, QStringList{root.filePath(chosen)});
+        QTRY_VERIFY2(open.result.has_value(), "the panel did not close");
+        QCOMPARE(*open.result, QStringList{root.filePath(chosen)});
         QTRY_VERIFY2(!panel, "the panel was not let go of");
 
         const QByteArray named = QFile::encodeName(root.path());
