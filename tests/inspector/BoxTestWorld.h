@@ -28,6 +28,14 @@
 #include <functional>
 #include <memory>
 
+#include <cerrno>
+#include <linux/capability.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 inline const QString kBoxTestPassword = QStringLiteral("correct horse");
 
 // Records what a box operation tells its caller, and lets the controller go at its end as
@@ -199,4 +207,92 @@ struct BoxTestWorld
             return -2;
         return delegate.endResult;
     }
+};
+
+// A folder that cannot take an extraction, for as long as this lives: on a file system
+// mounted read-only, on one with no room left for a folder, or one whose mode forbids
+// writing. Tests run as root in CI, so the mounts go into a mount namespace of the test
+// program's own, and while `forbidding()` lives this thread no longer overrides file modes.
+// Not ready, with the reason in `whyNot`, where the machine allows no such mount.
+class FolderThatCannotTakeIt
+{
+public:
+    enum Cause { ReadOnly, Full, NoPermission };
+
+    FolderThatCannotTakeIt(const QString &path, Cause cause) : _path(path), _cause(cause)
+    {
+        QDir().mkpath(path);
+        if (cause == NoPermission) {
+            _ready = ::chmod(QFile::encodeName(path).constData(), 0555) == 0;
+            return;
+        }
+        if (!privateMounts()) {
+            whyNot = QStringLiteral("this machine allows no mount namespace");
+            return;
+        }
+        const unsigned long flags = cause == ReadOnly ? MS_RDONLY : 0;
+        const char *options = cause == ReadOnly ? "size=64k" : "size=64k,nr_inodes=1";
+        _ready = ::mount("tl-test", QFile::encodeName(path).constData(), "tmpfs", flags, options) == 0;
+        _mounted = _ready;
+        if (!_ready)
+            whyNot = QStringLiteral("tmpfs cannot be mounted here");
+    }
+    ~FolderThatCannotTakeIt()
+    {
+        if (_mounted)
+            ::umount2(QFile::encodeName(_path).constData(), MNT_DETACH);
+        if (_cause == NoPermission)
+            ::chmod(QFile::encodeName(_path).constData(), 0755);
+    }
+    FolderThatCannotTakeIt(const FolderThatCannotTakeIt &) = delete;
+    FolderThatCannotTakeIt &operator=(const FolderThatCannotTakeIt &) = delete;
+
+    bool isReady() const { return _ready; }
+    QString whyNot;
+
+    // The error a folder made inside meets.
+    int error() const { return _cause == ReadOnly ? EROFS : _cause == Full ? ENOSPC : EACCES; }
+
+    // While it lives, this thread meets file modes as any user does (nothing changes for
+    // causes other than NoPermission).
+    struct Forbidding
+    {
+        bool dropped = false;
+        explicit Forbidding(bool drop) : dropped(drop && setOverridesFileModes(false)) {}
+        ~Forbidding()
+        {
+            if (dropped)
+                setOverridesFileModes(true);
+        }
+        Forbidding(const Forbidding &) = delete;
+        Forbidding &operator=(const Forbidding &) = delete;
+    };
+    Forbidding forbidding() const { return Forbidding(_cause == NoPermission); }
+
+private:
+    static bool privateMounts()
+    {
+        static const bool done =
+            ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        return done;
+    }
+    // Takes the overriding of file modes out of this thread's effective capabilities, or back.
+    static bool setOverridesFileModes(bool on)
+    {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[2]{};
+        if (::syscall(SYS_capget, &header, data) != 0)
+            return false;
+        for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
+            __user_cap_data_struct &word = data[cap / 32];
+            const uint32_t bit = 1u << (cap % 32);
+            word.effective = on ? (word.effective | (word.permitted & bit)) : (word.effective & ~bit);
+        }
+        return ::syscall(SYS_capset, &header, data) == 0;
+    }
+
+    QString _path;
+    Cause _cause;
+    bool _ready = false;
+    bool _mounted = false;
 };

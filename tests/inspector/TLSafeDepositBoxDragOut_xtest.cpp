@@ -8,8 +8,12 @@
 #include "platform/gui/ViewCoordinates.h"
 
 #include "support/QtTestMain.h"
+#include "support/Screenshots.h"
 
+#include <QAbstractButton>
+#include <QLabel>
 
+#include <cstring>
 #include <thread>
 
 
@@ -17,35 +21,33 @@ class TLSafeDepositBoxDragOutTest : public QObject
 {
     Q_OBJECT
 
-private slots:
-    void theDroppedIconExtractsIntoTheTargetsFolder()
+    // The box form in a window, as the inspector shows it, with box `row` loaded; then a
+    // user's drag of its icon onto a drop target showing `folder`. The target's account.
+    static XdsDropTarget::Result dropTheIconIn(BoxTestWorld &world, TLSafeDepositBoxFormController &form, int64_t row,
+                                               const QString &folder)
     {
-        BoxTestWorld world;
-        QVERIFY(DirectSaveDrag::isAvailable());
-        const int64_t row = BoxTestWorld::makeBoxItem(QStringLiteral("Letters"));
-        const QString a = world.makeFile(QStringLiteral("drop/a.txt"), "first letter");
-        const QString folder = world.makeFile(QStringLiteral("drop/sub/b.txt"), "second letter");
-        QCOMPARE(world.addAndWait(row, {a, QFileInfo(folder).path()}), 0);
-
-        const QString desktop = world.scratch.filePath(QStringLiteral("Desktop"));
-        QVERIFY(QDir().mkpath(desktop));
-        XdsDropTarget target(desktop, 900, 100, 300, 300);
-        QVERIFY(target.isValid());
-
-        // The box form in a window, as the inspector shows it.
-        TLSafeDepositBoxFormController form;
+        XdsDropTarget target(folder, 900, 100, 300, 300);
+        if (!target.isValid())
+            return {};
         world.window.setGeometry(50, 50, 420, 560);
         form.attachToSuperview(&world.window);
         form.loadRecordData({BoxTestWorld::db(), row});
         world.window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&world.window));
+        if (!QTest::qWaitForWindowExposed(&world.window))
+            return {};
         QTest::qWait(200);
+        if (!form.control<TLSafeDepositBoxIconView>("iconView")->hasContents())
+            return {};
+        return dragTheIconOnto(form, target);
+    }
+
+    // A user's drag of the form's box icon, from outside the program: press on the icon, move
+    // out, drop on the target. The target's account of it.
+    static XdsDropTarget::Result dragTheIconOnto(TLSafeDepositBoxFormController &form, XdsDropTarget &target)
+    {
         auto *view = form.control<TLSafeDepositBoxIconView>("iconView");
-        QVERIFY(view->hasContents());
         const QRect icon = ViewCoordinates::unflipped(view->height()).rect(view->lastLayout().icon).toRect();
         const QPoint start = view->mapToGlobal(icon.center());
-
-        // A user's drag, from outside the program: press on the icon, move out, drop on the target.
         std::thread user([&target, start] {
             const auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
             target.movePointer(start.x(), start.y());
@@ -64,10 +66,26 @@ private slots:
             pause(300);
             target.button(false);
         });
-        const bool dropped = QTest::qWaitFor([&] { return target.result().dropped; }, 20000);
+        QTest::qWaitFor([&] { return target.result().dropped; }, 20000);
         user.join();
-        QVERIFY(dropped);
-        const XdsDropTarget::Result result = target.result();
+        return target.result();
+    }
+
+private slots:
+    void theDroppedIconExtractsIntoTheTargetsFolder()
+    {
+        BoxTestWorld world;
+        QVERIFY(DirectSaveDrag::isAvailable());
+        const int64_t row = BoxTestWorld::makeBoxItem(QStringLiteral("Letters"));
+        const QString a = world.makeFile(QStringLiteral("drop/a.txt"), "first letter");
+        const QString folder = world.makeFile(QStringLiteral("drop/sub/b.txt"), "second letter");
+        QCOMPARE(world.addAndWait(row, {a, QFileInfo(folder).path()}), 0);
+
+        const QString desktop = world.scratch.filePath(QStringLiteral("Desktop"));
+        QVERIFY(QDir().mkpath(desktop));
+        TLSafeDepositBoxFormController form;
+        const XdsDropTarget::Result result = dropTheIconIn(world, form, row, desktop);
+        QVERIFY2(result.dropped, "the icon was not dropped on the target");
         QVERIFY(result.offeredDirectSave);
         QCOMPARE(result.proposedName, QByteArray("Letters"));
         QCOMPARE(result.answer, QByteArray("S"));
@@ -78,6 +96,34 @@ private slots:
         QFile second(desktop + "/Letters/b.txt");
         QVERIFY(second.open(QIODevice::ReadOnly));
         QCOMPARE(second.readAll(), QByteArray("second letter"));
+    }
+
+    // Dropped on a folder that cannot take it, the icon brings up the error sheet on the
+    // form's window, naming the folder and why.
+    void aDropOnAFolderThatCannotTakeItSaysWhy()
+    {
+        BoxTestWorld world;
+        const int64_t row = BoxTestWorld::makeBoxItem(QStringLiteral("Letters"));
+        QCOMPARE(world.addAndWait(row, {world.makeFile(QStringLiteral("a.txt"), "a letter")}), 0);
+        const QString desktop = world.scratch.filePath(QStringLiteral("Desktop"));
+        FolderThatCannotTakeIt readOnly(desktop, FolderThatCannotTakeIt::ReadOnly);
+        if (!readOnly.isReady())
+            QSKIP(qPrintable(readOnly.whyNot));
+        TLSafeDepositBoxFormController form;
+        QVERIFY2(dropTheIconIn(world, form, row, desktop).dropped, "the icon was not dropped on the target");
+
+        QLabel *message = nullptr;
+        QTRY_VERIFY2_WITH_TIMEOUT((message = world.window.findChild<QLabel *>(QStringLiteral("messageLabel")))
+                                      && message->isVisible(),
+                                  "no error sheet came up on the form's window", 10000);
+        QVERIFY2(message->text().contains(desktop + "/Letters")
+                     && message->text().contains(QString::fromLocal8Bit(std::strerror(EROFS))),
+                 qPrintable(message->text()));
+        QVERIFY(!form.runningOperation());
+        QTest::qWait(200);
+        Screenshots::grab(message->window(), QStringLiteral("box-drop-read-only-folder"));
+        message->window()->findChild<QAbstractButton *>(QStringLiteral("okButton"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!message || !message->isVisible(), 5000);
     }
 
     void addressesOfOtherMachinesOrMissingFoldersAreRefused_data()
