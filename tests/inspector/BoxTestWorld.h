@@ -7,18 +7,23 @@
 #include "app/TLAppController.h"
 #include "app/TLAppPrefs.h"
 #include "app/TLAppTerminationController.h"
+#include "app/TLSheetWindow.h"
 #include "inspector/TLSafeDepositBoxController.h"
 #include "inspector/TLSafeDepositBoxControllerDelegate.h"
 #include "platform/gui/QuitCoordinator.h"
 #include "support/AppQuitDelegate.h"
+#include "support/Screenshots.h"
 #include "vault/VaultDatabase.h"
 #include "vault/VaultFileCrypto.h"
 #include "vault/VaultRecord.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -29,6 +34,7 @@
 #include <memory>
 
 #include <cerrno>
+#include <cstring>
 #include <linux/capability.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -197,6 +203,13 @@ struct BoxTestWorld
         return delegate.owned->startAddFilesOperationWithDatabase(db(), rowID, files, &window);
     }
 
+    // A new box item titled Letters holding a.txt ("a letter"); 0 when the add fails.
+    int64_t makeLettersBox()
+    {
+        const int64_t row = makeBoxItem(QStringLiteral("Letters"));
+        return addAndWait(row, {makeFile(QStringLiteral("a.txt"), "a letter")}) == 0 ? row : 0;
+    }
+
     // Adds `files` and waits for the end (no error sheet); the result.
     int addAndWait(int64_t rowID, const QStringList &files)
     {
@@ -250,8 +263,9 @@ public:
     bool isReady() const { return _ready; }
     QString whyNot;
 
-    // The error a folder made inside meets.
+    // The error a folder made inside meets, and its words.
     int error() const { return _cause == ReadOnly ? EROFS : _cause == Full ? ENOSPC : EACCES; }
+    QString errorText() const { return QString::fromLocal8Bit(std::strerror(error())); }
 
     // While it lives, this thread meets file modes as any user does (nothing changes for
     // causes other than NoPermission).
@@ -295,4 +309,52 @@ private:
     Cause _cause;
     bool _ready = false;
     bool _mounted = false;
+};
+
+// The message label of the error sheet that shows on any window, waited for up to ten
+// seconds; null when none shows.
+inline QLabel *shownErrorSheetMessage()
+{
+    QLabel *shown = nullptr;
+    QTest::qWaitFor(
+        [&] {
+            for (QWidget *widget : QApplication::allWidgets()) {
+                auto *label = qobject_cast<QLabel *>(widget);
+                if (label && label->objectName() == QStringLiteral("messageLabel") && label->isVisible()
+                    && qobject_cast<TLSheetWindow *>(label->window()))
+                    shown = label;
+            }
+            return shown != nullptr;
+        },
+        10000);
+    return shown;
+}
+
+// A box titled Letters with contents, and a read-only folder in the scratch folder to extract
+// it into (see readOnly.isReady()).
+struct LettersBoxAndReadOnlyFolder
+{
+    const int64_t row;
+    const QString folder;
+    FolderThatCannotTakeIt readOnly;
+    LettersBoxAndReadOnlyFolder(BoxTestWorld &world, const QString &folderName)
+        : row(world.makeLettersBox()), folder(world.scratch.filePath(folderName)),
+          readOnly(folder, FolderThatCannotTakeIt::ReadOnly)
+    {
+    }
+
+    // Checks that the error sheet shows on a window and names the folder made for the box in
+    // the read-only folder and why it could not be made; keeps a picture of the sheet under
+    // `picture`, then dismisses it with OK.
+    void checkTheErrorSheetSaysWhy(const QString &picture)
+    {
+        QLabel *message = shownErrorSheetMessage();
+        QVERIFY2(message, "no error sheet says why nothing was extracted");
+        QVERIFY2(message->text().contains(folder + "/Letters") && message->text().contains(readOnly.errorText()),
+                 qPrintable(message->text()));
+        QTest::qWait(200);
+        Screenshots::grab(message->window(), picture);
+        message->window()->findChild<QAbstractButton *>(QStringLiteral("okButton"))->click();
+        QTRY_COMPARE(TLAppController::getInstance().modalModeCounter(), 0);
+    }
 };

@@ -14,7 +14,6 @@
 #include <QAbstractButton>
 #include <QLabel>
 
-#include <cstring>
 #include <sys/stat.h>
 
 namespace {
@@ -622,7 +621,7 @@ private slots:
         QCOMPARE(termination.delayedTerminateModeCounter(), 0);
         QVERIFY2(box->errorSheetController() && box->errorSheetController()->isSheetOpen(), "no error sheet says why");
         const QString message = labelOf(box->errorSheetController(), "messageLabel");
-        QVERIFY2(message.contains(folder) && message.contains(QString::fromLocal8Bit(std::strerror(blocked.error()))),
+        QVERIFY2(message.contains(folder) && message.contains(blocked.errorText()),
                  qPrintable(message));
         QCOMPARE(QDir(chosen).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
         QCOMPARE(BoxTestWorld::hashOf(container), hash);

@@ -11,9 +11,7 @@
 #include "support/Screenshots.h"
 
 #include <QAbstractButton>
-#include <QLabel>
 
-#include <cstring>
 #include <thread>
 
 
@@ -103,27 +101,14 @@ private slots:
     void aDropOnAFolderThatCannotTakeItSaysWhy()
     {
         BoxTestWorld world;
-        const int64_t row = BoxTestWorld::makeBoxItem(QStringLiteral("Letters"));
-        QCOMPARE(world.addAndWait(row, {world.makeFile(QStringLiteral("a.txt"), "a letter")}), 0);
-        const QString desktop = world.scratch.filePath(QStringLiteral("Desktop"));
-        FolderThatCannotTakeIt readOnly(desktop, FolderThatCannotTakeIt::ReadOnly);
-        if (!readOnly.isReady())
-            QSKIP(qPrintable(readOnly.whyNot));
+        LettersBoxAndReadOnlyFolder box(world, QStringLiteral("Desktop"));
+        QVERIFY(box.row != 0);
+        if (!box.readOnly.isReady())
+            QSKIP(qPrintable(box.readOnly.whyNot));
         TLSafeDepositBoxFormController form;
-        QVERIFY2(dropTheIconIn(world, form, row, desktop).dropped, "the icon was not dropped on the target");
-
-        QLabel *message = nullptr;
-        QTRY_VERIFY2_WITH_TIMEOUT((message = world.window.findChild<QLabel *>(QStringLiteral("messageLabel")))
-                                      && message->isVisible(),
-                                  "no error sheet came up on the form's window", 10000);
-        QVERIFY2(message->text().contains(desktop + "/Letters")
-                     && message->text().contains(QString::fromLocal8Bit(std::strerror(EROFS))),
-                 qPrintable(message->text()));
+        QVERIFY2(dropTheIconIn(world, form, box.row, box.folder).dropped, "the icon was not dropped on the target");
         QVERIFY(!form.runningOperation());
-        QTest::qWait(200);
-        Screenshots::grab(message->window(), QStringLiteral("box-drop-read-only-folder"));
-        message->window()->findChild<QAbstractButton *>(QStringLiteral("okButton"))->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!message || !message->isVisible(), 5000);
+        box.checkTheErrorSheetSaysWhy(QStringLiteral("box-drop-read-only-folder"));
     }
 
     void addressesOfOtherMachinesOrMissingFoldersAreRefused_data()

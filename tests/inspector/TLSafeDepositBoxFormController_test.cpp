@@ -10,12 +10,9 @@
 #include "support/QtTestMain.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-
-#include <cstring>
 
 namespace {
 
@@ -73,13 +70,6 @@ class TLSafeDepositBoxFormControllerTest : public QObject
         return {form.control<QAbstractButton>("addFilesFoldersButton"), form.control<QAbstractButton>("deleteAllButton"),
                 form.control<QAbstractButton>("extractButton"),      form.control<QLabel>("compressedSizeTextField"),
                 form.control<QLabel>("dateModifiedTextField"),       form.control<TLSafeDepositBoxIconView>("iconView")};
-    }
-    // Loads into `form` a new box titled Letters holding a.txt ("letter").
-    void loadLetters(TLSafeDepositBoxFormController &form)
-    {
-        const int64_t row = BoxTestWorld::makeBoxItem(QStringLiteral("Letters"));
-        QCOMPARE(world->addAndWait(row, {world->makeFile(QStringLiteral("a.txt"), "letter")}), 0);
-        form.loadRecordData({BoxTestWorld::db(), row});
     }
     static void waitForTheOperation(TLSafeDepositBoxFormController &form)
     {
@@ -211,8 +201,10 @@ private slots:
     {
         QFETCH(QString, inTheWay);
         QFETCH(bool, extracted);
+        const int64_t row = BoxTestWorld::makeBoxItem(QStringLiteral("Letters"));
+        QCOMPARE(world->addAndWait(row, {world->makeFile(QStringLiteral("a.txt"), "letter")}), 0);
         TLSafeDepositBoxFormController form;
-        loadLetters(form);
+        form.loadRecordData({BoxTestWorld::db(), row});
         const QString desktop = world->scratch.filePath(QStringLiteral("Desktop"));
         QDir().mkpath(desktop);
         if (inTheWay == "folder")
@@ -228,19 +220,6 @@ private slots:
         QVERIFY(!form.runningOperation());
     }
 
-    // The text of the error sheet open on any window, after checking that one is; empty when
-    // none is.
-    static QLabel *openErrorSheetMessage()
-    {
-        for (QWidget *widget : QApplication::allWidgets()) {
-            auto *label = qobject_cast<QLabel *>(widget);
-            if (label && label->objectName() == QStringLiteral("messageLabel")
-                && qobject_cast<TLSheetWindow *>(label->window()) && label->window()->isVisible())
-                return label;
-        }
-        return nullptr;
-    }
-
     void anExtractionIntoAFolderThatCannotTakeItSaysWhy_data()
     {
         QTest::addColumn<bool>("dropped");
@@ -251,26 +230,20 @@ private slots:
     void anExtractionIntoAFolderThatCannotTakeItSaysWhy()
     {
         QFETCH(bool, dropped);
+        LettersBoxAndReadOnlyFolder box(*world, QStringLiteral("Chosen"));
+        QVERIFY(box.row != 0);
+        if (!box.readOnly.isReady())
+            QSKIP(qPrintable(box.readOnly.whyNot));
         TLSafeDepositBoxFormController form;
-        loadLetters(form);
-        const QString chosen = world->scratch.filePath(QStringLiteral("Chosen"));
-        FolderThatCannotTakeIt readOnly(chosen, FolderThatCannotTakeIt::ReadOnly);
-        if (!readOnly.isReady())
-            QSKIP(qPrintable(readOnly.whyNot));
+        form.loadRecordData({BoxTestWorld::db(), box.row});
         ScriptedPanel panel;
-        panel.answer = {chosen};
+        panel.answer = {box.folder};
         if (dropped)
-            form.safeDepositBoxIconViewExtractTo(QUrl::fromLocalFile(chosen), QStringLiteral("Letters"));
+            form.safeDepositBoxIconViewExtractTo(QUrl::fromLocalFile(box.folder), QStringLiteral("Letters"));
         else
             controlsOf(form).extract->click();
         QVERIFY(!form.runningOperation());
-        QLabel *message = openErrorSheetMessage();
-        QVERIFY2(message, "no error sheet says why nothing was extracted");
-        QVERIFY2(message->text().contains(chosen + "/Letters")
-                     && message->text().contains(QString::fromLocal8Bit(std::strerror(EROFS))),
-                 qPrintable(message->text()));
-        message->window()->findChild<QAbstractButton *>(QStringLiteral("okButton"))->click();
-        QTRY_COMPARE(app.modalModeCounter(), 0);
+        box.checkTheErrorSheetSaysWhy(QStringLiteral("box-extract-read-only-folder"));
     }
 
     void deleteAllEmptiesTheBoxAndTheForm()

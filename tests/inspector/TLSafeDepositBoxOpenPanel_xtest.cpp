@@ -1,12 +1,16 @@
 // The box form's Add Files and Folders panel, the real file dialog on a real X server: a typed
-// folder opens, only the Add button adds what is chosen, and no panel leaves its folders named
-// behind.
+// folder opens, only the Add button adds what is chosen, no panel leaves its folders named
+// behind, and the Extract panel's folder that cannot take the box is named in words.
 
+#include "BoxTestWorld.h"
+
+#include "inspector/TLSafeDepositBoxFormController.h"
 #include "inspector/TLSafeDepositBoxOpenPanel.h"
 
 #include "support/QtTestMain.h"
 #include "support/Screenshots.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QDialogButtonBox>
 #include <QDirIterator>
@@ -206,6 +210,34 @@ private slots:
                 naming << file.fileName();
         }
         QVERIFY2(naming.isEmpty(), qPrintable("files naming the panel's folders: " + naming.join(", ")));
+    }
+
+    // The Extract button's panel, answered with a folder that cannot take the box: once the
+    // panel has closed, the error sheet on the form's window names the folder and why.
+    void extractingThroughThePanelIntoAFolderThatCannotTakeItSaysWhy()
+    {
+        BoxTestWorld world;
+        LettersBoxAndReadOnlyFolder box(world, QStringLiteral("Chosen"));
+        QVERIFY(box.row != 0);
+        if (!box.readOnly.isReady())
+            QSKIP(qPrintable(box.readOnly.whyNot));
+        QWidget &window = world.window;
+        TLSafeDepositBoxFormController form;
+        window.setGeometry(50, 50, 900, 700);
+        form.attachToSuperview(&window);
+        form.loadRecordData({BoxTestWorld::db(), box.row});
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        form.control<QAbstractButton>("extractButton")->click();
+        QPointer<QFileDialog> panel = window.findChild<QFileDialog *>();
+        QVERIFY2(panel, "the Extract button opened no panel");
+        QTRY_VERIFY(panel->isVisible());
+        panel->setDirectory(box.folder);
+        QTest::qWait(200);
+        static_cast<QDialog *>(panel.data())->accept(); // Choose, on the folder shown
+        QTRY_VERIFY2(!panel || !panel->isVisible(), "the panel did not close");
+        QVERIFY(!form.runningOperation());
+        box.checkTheErrorSheetSaysWhy(QStringLiteral("box-extract-panel-read-only-folder"));
     }
 };
 
