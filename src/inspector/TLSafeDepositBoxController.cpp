@@ -13,7 +13,12 @@
 #include "vault/VaultRecord.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The controller's state and its entry points; the worker is in
 // TLSafeDepositBoxControllerWorker.cpp, the sheets and answers in
@@ -225,8 +230,34 @@ bool TLSafeDepositBoxController::startExtractOperationWithDatabase(VaultDatabase
                                                                    bool openDestDirectoryAfterExtraction,
                                                                    QWidget *modalWindow)
 {
+    return startExtractOperation(database, recordRowID, destination,
+                                 createContainerFolder ? ExtractionFolder::NewNamedAfterItem : ExtractionFolder::Given,
+                                 openDestDirectoryAfterExtraction, modalWindow);
+}
+
+bool TLSafeDepositBoxController::startExtractOperationIntoFolderWithDatabase(VaultDatabase *database,
+                                                                             int64_t recordRowID, const QString &folder,
+                                                                             QWidget *modalWindow)
+{
+    return startExtractOperation(database, recordRowID, folder, ExtractionFolder::MadeWhenMissing, false, modalWindow);
+}
+
+bool TLSafeDepositBoxController::refuseStart(const QString &message, QWidget *modalWindow)
+{
+    if (displaysErrorOnFailure())
+        openErrorSheet(message, modalWindow);
+    return false;
+}
+
+bool TLSafeDepositBoxController::startExtractOperation(VaultDatabase *database, int64_t recordRowID,
+                                                       const QString &destination, ExtractionFolder folderKind,
+                                                       bool openDestDirectoryAfterExtraction, QWidget *modalWindow)
+{
+    // The folder that must already be there.
+    const QString existing =
+        folderKind == ExtractionFolder::MadeWhenMissing ? QFileInfo(destination).path() : destination;
     if (isRunning() || !database || !database->isDatabaseOpen() || recordRowID == 0 || destination.isEmpty()
-        || !QFileInfo(destination).isDir())
+        || !QFileInfo(existing).isDir())
         return false;
     QString containerPath;
     QString title;
@@ -241,20 +272,33 @@ bool TLSafeDepositBoxController::startExtractOperationWithDatabase(VaultDatabase
         return false;
 
     QString target = destination;
-    if (createContainerFolder) {
+    if (folderKind == ExtractionFolder::NewNamedAfterItem) {
         const QString name = TLSafeDepositBoxFolderName::componentForTitle(title);
         const QDir parent(destination);
-        QString folder;
+        target.clear();
         for (uint64_t n = 1; n <= UINT32_MAX; ++n) {
             const QString candidate = parent.filePath(TLSafeDepositBoxFolderName::numberedName(name, uint32_t(n)));
             if (!QFileInfo(candidate).exists() && !QFileInfo(candidate).isSymLink()) {
-                folder = candidate;
+                target = candidate;
                 break;
             }
         }
-        if (folder.isEmpty() || !QDir().mkdir(folder))
+        if (target.isEmpty())
             return false;
-        target = folder;
+    }
+    bool made = false;
+    if (folderKind != ExtractionFolder::Given && !QFileInfo(target).exists() && !QFileInfo(target).isSymLink()) {
+        if (::mkdir(QFile::encodeName(target).constData(), 0777) != 0)
+            return refuseStart(folderNotMadeMessage(target, errno), modalWindow);
+        made = true;
+    }
+    if (!QFileInfo(target).isDir())
+        return false;
+    // What the box holds must never land on the vault or the boxes, whatever its names.
+    if (VaultDatabase::pathOverlapsDatabaseFolder(target)) {
+        if (made)
+            ::rmdir(QFile::encodeName(target).constData());
+        return refuseStart(destinationHoldsVaultMessage(), modalWindow);
     }
     {
         QMutexLocker guard(&_lock);

@@ -74,10 +74,18 @@ public:
     // createContainerFolder into a new folder named after the item inside it ("Title",
     // "Title 2", ...). With openDestDirectoryAfterExtraction the folder is shown in the file
     // browser after a successful extract. False, and nothing started, as for an add, and when
-    // the item has no container file or the folder cannot be made.
+    // the item has no container file. A folder for the box that cannot be made, and a folder to
+    // extract into that is Tessaloom's data folder, lies in it or holds it, are refused in
+    // words: false, with the error sheet when errors are displayed.
     bool startExtractOperationWithDatabase(VaultDatabase *database, int64_t recordRowID,
                                            const QString &destination, bool createContainerFolder,
                                            bool openDestDirectoryAfterExtraction, QWidget *modalWindow);
+    // Starts extracting the box into `folder`, which is made (one level) when nothing is there
+    // and used as it is when it is a folder: the drop of the box icon. Nothing is revealed.
+    // False, and nothing started, as for startExtractOperationWithDatabase, and when something
+    // other than a folder stands there.
+    bool startExtractOperationIntoFolderWithDatabase(VaultDatabase *database, int64_t recordRowID,
+                                                     const QString &folder, QWidget *modalWindow);
     // Deletes the box's contents, after the confirmation sheet while that alert is enabled.
     // False when this controller ran an add or extract, the database is null or the row id 0.
     bool deleteAllInSafeDepositBoxWithDatabase(VaultDatabase *database, int64_t recordRowID,
@@ -123,6 +131,11 @@ public:
 
     // The texts of the error sheet for result R.
     static QString errorMessageForResult(int result);
+    // The texts of the error sheet for an extraction refused before it started: a folder to
+    // extract into that is, lies in or holds the data folder; a folder for the box that could
+    // not be made (the errno of the attempt).
+    static QString destinationHoldsVaultMessage();
+    static QString folderNotMadeMessage(const QString &folder, int error);
 
 private:
     TLSafeDepositBoxController();
@@ -143,6 +156,13 @@ private:
     void releaseState();
     void startWorker();
     void workerThread();
+    // Where an extraction goes: the destination as given, a new folder named after the item
+    // inside it, or the destination made when missing.
+    enum class ExtractionFolder { Given, NewNamedAfterItem, MadeWhenMissing };
+    bool startExtractOperation(VaultDatabase *database, int64_t recordRowID, const QString &destination,
+                               ExtractionFolder folder, bool openDestDirectoryAfterExtraction, QWidget *modalWindow);
+    // Answers false, after showing `message` in the error sheet when errors are displayed.
+    bool refuseStart(const QString &message, QWidget *modalWindow);
     VaultFileResult addFilesOperation(const QString &containerPath, const QStringList &files);
     VaultFileResult extractFilesOperation(const QString &containerPath, const QString &destination);
     void beginSteps(uint32_t numSteps);
@@ -157,6 +177,7 @@ private:
     void showZIPFileConflictAlertWithPathToFile(const QString &path);
     void answerConflict(uint32_t action);
     void openErrorSheet(int result);
+    void openErrorSheet(const QString &message, QWidget *modalWindow);
     void deleteAllInSafeDepositBox();
     void revealDestination(const QString &folder);
 

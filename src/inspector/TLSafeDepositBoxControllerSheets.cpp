@@ -15,6 +15,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <cstring>
 
 // The box controller's main-thread side of an add or extract: the progress, conflict and
 // error sheets, their answers, and the end of the operation.
@@ -136,6 +137,23 @@ QString TLSafeDepositBoxController::errorMessageForResult(int result)
         QStringLiteral("Tessaloom has encountered a problem with the Safe Deposit Box file. Error code: %d"), result);
 }
 
+QString TLSafeDepositBoxController::destinationHoldsVaultMessage()
+{
+    return L10n::localizedFormat(
+        QStringLiteral("A Safe Deposit Box cannot be extracted into Tessaloom's own data folder, %@, where the vault "
+                       "and the Safe Deposit Boxes are kept, nor into a folder inside it or holding it. Choose another "
+                       "folder."),
+        QDir::toNativeSeparators(VaultDatabase::pathForDatabase()));
+}
+
+QString TLSafeDepositBoxController::folderNotMadeMessage(const QString &folder, int error)
+{
+    return L10n::localizedFormat(
+        QStringLiteral("The Safe Deposit Box could not be extracted: Tessaloom could not make the folder %@ to hold "
+                       "its contents (%@). Choose another folder."),
+        QDir::toNativeSeparators(folder), QString::fromLocal8Bit(std::strerror(error)));
+}
+
 void TLSafeDepositBoxController::operationEnd(int result)
 {
     if (_progressSheetController)
@@ -170,9 +188,14 @@ void TLSafeDepositBoxController::operationEnd(int result)
 
 void TLSafeDepositBoxController::openErrorSheet(int result)
 {
-    auto *sheet = TLSafeDepBoxErrorSheetController::sheetControllerWithModalWindow(modalWindow());
+    openErrorSheet(errorMessageForResult(result), modalWindow());
+}
+
+void TLSafeDepositBoxController::openErrorSheet(const QString &message, QWidget *modalWindow)
+{
+    auto *sheet = TLSafeDepBoxErrorSheetController::sheetControllerWithModalWindow(modalWindow);
     sheet->setDelegate(this);
-    sheet->setMessageString(errorMessageForResult(result));
+    sheet->setMessageString(message);
     _errorSheet = sheet;
     _selfWhileSheetOpen = shared_from_this();
     sheet->openSheet();

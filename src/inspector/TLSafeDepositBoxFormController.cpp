@@ -194,14 +194,9 @@ void TLSafeDepositBoxFormController::safeDepositBoxIconViewExtractTo(const QUrl 
         return;
     const QString folder =
         QDir(destination.toLocalFile()).filePath(TLSafeDepositBoxFolderName::componentForTitle(title));
-    const QFileInfo existing(folder);
-    if (!existing.exists() && !QDir().mkdir(folder))
-        return;
-    if (existing.exists() && !existing.isDir())
-        return;
     auto controller = newOperation();
-    if (controller->startExtractOperationWithDatabase(VaultDatabase::getInstance(), _recordRowID, folder, false, false,
-                                                      sheetWindow()))
+    if (controller->startExtractOperationIntoFolderWithDatabase(VaultDatabase::getInstance(), _recordRowID, folder,
+                                                                sheetWindow()))
         _boxController = controller;
 }
 

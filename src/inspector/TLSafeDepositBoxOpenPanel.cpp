@@ -10,6 +10,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 
 namespace {
 
@@ -65,8 +66,24 @@ public:
     }
 };
 
+// Qt's file dialog reads its history, its last folder and its side bar from Qt's own settings
+// file when it is made, and writes them back there, readable by all, when it goes: the
+// folders used to add and extract would be named in it. The panels keep none: from the first
+// panel on, that store lies where nothing can be read or written ("/dev/null" is no folder).
+// It is the store of every settings object made from an organization's name, for the whole
+// run; the program's own preferences name a file of their own and are not touched.
+void keepNoPanelHistory()
+{
+    static const bool redirected = [] {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+        return true;
+    }();
+    (void)redirected;
+}
+
 void runFileDialog(QWidget *parent, TLSafeDepositBoxOpenPanel::Kind kind, TLSafeDepositBoxOpenPanel::Completion done)
 {
+    keepNoPanelHistory();
     auto *dialog = new FilesAndFoldersDialog(parent);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setOption(QFileDialog::DontResolveSymlinks, false);

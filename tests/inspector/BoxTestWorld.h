@@ -7,18 +7,23 @@
 #include "app/TLAppController.h"
 #include "app/TLAppPrefs.h"
 #include "app/TLAppTerminationController.h"
+#include "app/TLSheetWindow.h"
 #include "inspector/TLSafeDepositBoxController.h"
 #include "inspector/TLSafeDepositBoxControllerDelegate.h"
 #include "platform/gui/QuitCoordinator.h"
 #include "support/AppQuitDelegate.h"
+#include "support/Screenshots.h"
 #include "vault/VaultDatabase.h"
 #include "vault/VaultFileCrypto.h"
 #include "vault/VaultRecord.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -27,6 +32,15 @@
 
 #include <functional>
 #include <memory>
+
+#include <cerrno>
+#include <cstring>
+#include <linux/capability.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 inline const QString kBoxTestPassword = QStringLiteral("correct horse");
 
@@ -189,6 +203,13 @@ struct BoxTestWorld
         return delegate.owned->startAddFilesOperationWithDatabase(db(), rowID, files, &window);
     }
 
+    // A new box item titled Letters holding a.txt ("a letter"); 0 when the add fails.
+    int64_t makeLettersBox()
+    {
+        const int64_t row = makeBoxItem(QStringLiteral("Letters"));
+        return addAndWait(row, {makeFile(QStringLiteral("a.txt"), "a letter")}) == 0 ? row : 0;
+    }
+
     // Adds `files` and waits for the end (no error sheet); the result.
     int addAndWait(int64_t rowID, const QStringList &files)
     {
@@ -198,5 +219,142 @@ struct BoxTestWorld
         if (!QTest::qWaitFor([&] { return delegate.ends == 1; }, 60000))
             return -2;
         return delegate.endResult;
+    }
+};
+
+// A folder that cannot take an extraction, for as long as this lives: on a file system
+// mounted read-only, on one with no room left for a folder, or one whose mode forbids
+// writing. Tests run as root in CI, so the mounts go into a mount namespace of the test
+// program's own, and while `forbidding()` lives this thread no longer overrides file modes.
+// Not ready, with the reason in `whyNot`, where the machine allows no such mount.
+class FolderThatCannotTakeIt
+{
+public:
+    enum Cause { ReadOnly, Full, NoPermission };
+
+    FolderThatCannotTakeIt(const QString &path, Cause cause) : _path(path), _cause(cause)
+    {
+        QDir().mkpath(path);
+        if (cause == NoPermission) {
+            _ready = ::chmod(QFile::encodeName(path).constData(), 0555) == 0;
+            return;
+        }
+        if (!privateMounts()) {
+            whyNot = QStringLiteral("this machine allows no mount namespace");
+            return;
+        }
+        const unsigned long flags = cause == ReadOnly ? MS_RDONLY : 0;
+        const char *options = cause == ReadOnly ? "size=64k" : "size=64k,nr_inodes=1";
+        _ready = ::mount("tl-test", QFile::encodeName(path).constData(), "tmpfs", flags, options) == 0;
+        _mounted = _ready;
+        if (!_ready)
+            whyNot = QStringLiteral("tmpfs cannot be mounted here");
+    }
+    ~FolderThatCannotTakeIt()
+    {
+        if (_mounted)
+            ::umount2(QFile::encodeName(_path).constData(), MNT_DETACH);
+        if (_cause == NoPermission)
+            ::chmod(QFile::encodeName(_path).constData(), 0755);
+    }
+    FolderThatCannotTakeIt(const FolderThatCannotTakeIt &) = delete;
+    FolderThatCannotTakeIt &operator=(const FolderThatCannotTakeIt &) = delete;
+
+    bool isReady() const { return _ready; }
+    QString whyNot;
+
+    // The error a folder made inside meets, and its words.
+    int error() const { return _cause == ReadOnly ? EROFS : _cause == Full ? ENOSPC : EACCES; }
+    QString errorText() const { return QString::fromLocal8Bit(std::strerror(error())); }
+
+    // While it lives, this thread meets file modes as any user does (nothing changes for
+    // causes other than NoPermission).
+    struct Forbidding
+    {
+        bool dropped = false;
+        explicit Forbidding(bool drop) : dropped(drop && setOverridesFileModes(false)) {}
+        ~Forbidding()
+        {
+            if (dropped)
+                setOverridesFileModes(true);
+        }
+        Forbidding(const Forbidding &) = delete;
+        Forbidding &operator=(const Forbidding &) = delete;
+    };
+    Forbidding forbidding() const { return Forbidding(_cause == NoPermission); }
+
+private:
+    static bool privateMounts()
+    {
+        static const bool done =
+            ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        return done;
+    }
+    // Takes the overriding of file modes out of this thread's effective capabilities, or back.
+    static bool setOverridesFileModes(bool on)
+    {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[2]{};
+        if (::syscall(SYS_capget, &header, data) != 0)
+            return false;
+        for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
+            __user_cap_data_struct &word = data[cap / 32];
+            const uint32_t bit = 1u << (cap % 32);
+            word.effective = on ? (word.effective | (word.permitted & bit)) : (word.effective & ~bit);
+        }
+        return ::syscall(SYS_capset, &header, data) == 0;
+    }
+
+    QString _path;
+    Cause _cause;
+    bool _ready = false;
+    bool _mounted = false;
+};
+
+// The message label of the error sheet that shows on any window, waited for up to ten
+// seconds; null when none shows.
+inline QLabel *shownErrorSheetMessage()
+{
+    QLabel *shown = nullptr;
+    QTest::qWaitFor(
+        [&] {
+            for (QWidget *widget : QApplication::allWidgets()) {
+                auto *label = qobject_cast<QLabel *>(widget);
+                if (label && label->objectName() == QStringLiteral("messageLabel") && label->isVisible()
+                    && qobject_cast<TLSheetWindow *>(label->window()))
+                    shown = label;
+            }
+            return shown != nullptr;
+        },
+        10000);
+    return shown;
+}
+
+// A box titled Letters with contents, and a read-only folder in the scratch folder to extract
+// it into (see readOnly.isReady()).
+struct LettersBoxAndReadOnlyFolder
+{
+    const int64_t row;
+    const QString folder;
+    FolderThatCannotTakeIt readOnly;
+    LettersBoxAndReadOnlyFolder(BoxTestWorld &world, const QString &folderName)
+        : row(world.makeLettersBox()), folder(world.scratch.filePath(folderName)),
+          readOnly(folder, FolderThatCannotTakeIt::ReadOnly)
+    {
+    }
+
+    // Checks that the error sheet shows on a window and names the folder made for the box in
+    // the read-only folder and why it could not be made; keeps a picture of the sheet under
+    // `picture`, then dismisses it with OK.
+    void checkTheErrorSheetSaysWhy(const QString &picture)
+    {
+        QLabel *message = shownErrorSheetMessage();
+        QVERIFY2(message, "no error sheet says why nothing was extracted");
+        QVERIFY2(message->text().contains(folder + "/Letters") && message->text().contains(readOnly.errorText()),
+                 qPrintable(message->text()));
+        QTest::qWait(200);
+        Screenshots::grab(message->window(), picture);
+        message->window()->findChild<QAbstractButton *>(QStringLiteral("okButton"))->click();
+        QTRY_COMPARE(TLAppController::getInstance().modalModeCounter(), 0);
     }
 };

@@ -497,6 +497,138 @@ private slots:
         QCOMPARE(reveal.revealed, QStringList());
     }
 
+    // Extractions come in two ways: the panel's, into a new folder named after the item
+    // inside the folder chosen, and the drop's, into the folder of the item's name, made
+    // when missing.
+    bool startExtract(TLSafeDepositBoxController &box, int64_t row, bool dropped, const QString &destination)
+    {
+        return dropped ? box.startExtractOperationIntoFolderWithDatabase(BoxTestWorld::db(), row, destination,
+                                                                         &world->window)
+                       : box.startExtractOperationWithDatabase(BoxTestWorld::db(), row, destination, true, false,
+                                                               &world->window);
+    }
+
+    void extractingIntoTheDataFolderIsRefusedInWords_data()
+    {
+        QTest::addColumn<bool>("dropped");
+        QTest::addColumn<QString>("destination"); // {data}, {home} and {scratch} as for adds
+        QTest::addColumn<bool>("throughLink");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("panel: the data folder") << false << "{data}" << false << true;
+        QTest::newRow("panel: the box folder") << false << "{data}/SafeDepositBoxes" << false << true;
+        QTest::newRow("panel: a link to the data folder") << false << "{data}" << true << true;
+        QTest::newRow("panel: the home folder") << false << "{home}" << false << false;
+        QTest::newRow("drop: the data folder by its name") << true << "{data}" << false << true;
+        QTest::newRow("drop: the box folder by its name") << true << "{data}/SafeDepositBoxes" << false << true;
+        QTest::newRow("drop: a new folder in the data folder") << true << "{data}/Letters" << false << true;
+        QTest::newRow("drop: a folder that holds it") << true << "{data}/.." << false << true;
+        QTest::newRow("drop: a sibling with the same start") << true << "{data}2" << false << false;
+    }
+
+    void extractingIntoTheDataFolderIsRefusedInWords()
+    {
+        QFETCH(bool, dropped);
+        QFETCH(QString, destination);
+        QFETCH(bool, throughLink);
+        QFETCH(bool, refused);
+        // A box holding files named like the vault and a container.
+        const int64_t row = BoxTestWorld::makeBoxItem(QStringLiteral("Letters"));
+        const QString vaultLike = world->makeFile(QStringLiteral("inside/Tessaloom.vaultdb"), "not the vault");
+        const QString boxLike = world->makeFile(QStringLiteral("inside/00000001.safedepositbox"), "not a box");
+        QCOMPARE(world->addAndWait(row, {vaultLike, boxLike}), 0);
+        const QString container = BoxTestWorld::containerPathOf(row);
+        const QByteArray vault = BoxTestWorld::hashOf(VaultDatabase::pathForDatabaseFile());
+        const QByteArray box = BoxTestWorld::hashOf(container);
+        destination.replace("{data}", VaultDatabase::pathForDatabase())
+            .replace("{home}", QDir::homePath())
+            .replace("{scratch}", world->scratch.path());
+        if (!dropped || destination.endsWith("2"))
+            QVERIFY(QDir().mkpath(destination));
+        if (throughLink) {
+            const QString link = world->scratch.filePath(QStringLiteral("link"));
+            QVERIFY(QFile::link(destination, link));
+            destination = link;
+        }
+        // A drop's folder may be new: its parent is watched.
+        const QString watched = dropped ? QFileInfo(destination).path() : destination;
+        const QStringList before = QDir(watched).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+        RecordingBoxDelegate delegate;
+        delegate.owned = TLSafeDepositBoxController::create();
+        delegate.owned->setDelegate(&delegate);
+        delegate.owned->setDisplaysErrorOnFailure(true);
+        const std::weak_ptr<TLSafeDepositBoxController> weak = delegate.owned;
+        const bool started = startExtract(*delegate.owned, row, dropped, destination);
+        if (!refused) {
+            QVERIFY(started);
+            QTRY_COMPARE_WITH_TIMEOUT(delegate.ends, 1, 30000);
+            QCOMPARE(delegate.endResult, 0);
+            QVERIFY(QFileInfo::exists(destination + (dropped ? "" : "/Letters") + "/Tessaloom.vaultdb"));
+            return;
+        }
+        QVERIFY2(!started, "an extraction into the data folder started");
+        QCOMPARE(termination.delayedTerminateModeCounter(), 0);
+        delegate.owned.reset(); // as the callers do when the start answers no
+        TLSafeDepositBoxController *refusing = weak.lock().get();
+        QVERIFY2(refusing && refusing->errorSheetController() && refusing->errorSheetController()->isSheetOpen(),
+                 "no error sheet says why");
+        const QString message = labelOf(refusing->errorSheetController(), "messageLabel");
+        QVERIFY2(message.contains("cannot be extracted into Tessaloom's own data folder")
+                     && message.contains(VaultDatabase::pathForDatabase()),
+                 qPrintable(message));
+        // Nothing was written, and no folder made for the box stays behind.
+        QCOMPARE(BoxTestWorld::hashOf(VaultDatabase::pathForDatabaseFile()), vault);
+        QCOMPARE(BoxTestWorld::hashOf(container), box);
+        QCOMPARE(QDir(watched).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+        QCOMPARE(BoxTestWorld::leftovers(), QStringList());
+        buttonOf(refusing->errorSheetController(), "okButton")->click();
+        QTRY_VERIFY(weak.expired());
+    }
+
+    void extractingIntoAFolderThatCannotTakeItSaysWhy_data()
+    {
+        QTest::addColumn<int>("cause");
+        QTest::addColumn<bool>("dropped");
+        for (const bool dropped : {false, true}) {
+            const char *way = dropped ? "drop" : "panel";
+            QTest::addRow("%s: read-only", way) << int(FolderThatCannotTakeIt::ReadOnly) << dropped;
+            QTest::addRow("%s: full", way) << int(FolderThatCannotTakeIt::Full) << dropped;
+            QTest::addRow("%s: no permission", way) << int(FolderThatCannotTakeIt::NoPermission) << dropped;
+        }
+    }
+
+    void extractingIntoAFolderThatCannotTakeItSaysWhy()
+    {
+        QFETCH(int, cause);
+        QFETCH(bool, dropped);
+        QString container;
+        QByteArray hash;
+        const int64_t row = makeFilledBox(container, hash);
+        const QString chosen = world->scratch.filePath(QStringLiteral("Chosen"));
+        FolderThatCannotTakeIt blocked(chosen, FolderThatCannotTakeIt::Cause(cause));
+        if (!blocked.isReady())
+            QSKIP(qPrintable(blocked.whyNot));
+        const QString folder = chosen + "/Letters"; // where the box would go, either way
+
+        auto box = TLSafeDepositBoxController::create();
+        box->setDisplaysErrorOnFailure(true);
+        bool started;
+        {
+            const auto forbidding = blocked.forbidding();
+            started = startExtract(*box, row, dropped, dropped ? folder : chosen);
+        }
+        QVERIFY2(!started, "an extraction into a folder that cannot take it started");
+        QCOMPARE(termination.delayedTerminateModeCounter(), 0);
+        QVERIFY2(box->errorSheetController() && box->errorSheetController()->isSheetOpen(), "no error sheet says why");
+        const QString message = labelOf(box->errorSheetController(), "messageLabel");
+        QVERIFY2(message.contains(folder) && message.contains(blocked.errorText()),
+                 qPrintable(message));
+        QCOMPARE(QDir(chosen).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(BoxTestWorld::hashOf(container), hash);
+        QCOMPARE(BoxTestWorld::leftovers(), QStringList());
+        buttonOf(box->errorSheetController(), "okButton")->click();
+    }
+
     void deleteAllFollowsItsConfirmation_data()
     {
         QTest::addColumn<bool>("confirm");

@@ -8,7 +8,9 @@
 #include "platform/gui/ViewCoordinates.h"
 
 #include "support/QtTestMain.h"
+#include "support/Screenshots.h"
 
+#include <QAbstractButton>
 
 #include <thread>
 
@@ -17,35 +19,33 @@ class TLSafeDepositBoxDragOutTest : public QObject
 {
     Q_OBJECT
 
-private slots:
-    void theDroppedIconExtractsIntoTheTargetsFolder()
+    // The box form in a window, as the inspector shows it, with box `row` loaded; then a
+    // user's drag of its icon onto a drop target showing `folder`. The target's account.
+    static XdsDropTarget::Result dropTheIconIn(BoxTestWorld &world, TLSafeDepositBoxFormController &form, int64_t row,
+                                               const QString &folder)
     {
-        BoxTestWorld world;
-        QVERIFY(DirectSaveDrag::isAvailable());
-        const int64_t row = BoxTestWorld::makeBoxItem(QStringLiteral("Letters"));
-        const QString a = world.makeFile(QStringLiteral("drop/a.txt"), "first letter");
-        const QString folder = world.makeFile(QStringLiteral("drop/sub/b.txt"), "second letter");
-        QCOMPARE(world.addAndWait(row, {a, QFileInfo(folder).path()}), 0);
-
-        const QString desktop = world.scratch.filePath(QStringLiteral("Desktop"));
-        QVERIFY(QDir().mkpath(desktop));
-        XdsDropTarget target(desktop, 900, 100, 300, 300);
-        QVERIFY(target.isValid());
-
-        // The box form in a window, as the inspector shows it.
-        TLSafeDepositBoxFormController form;
+        XdsDropTarget target(folder, 900, 100, 300, 300);
+        if (!target.isValid())
+            return {};
         world.window.setGeometry(50, 50, 420, 560);
         form.attachToSuperview(&world.window);
         form.loadRecordData({BoxTestWorld::db(), row});
         world.window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&world.window));
+        if (!QTest::qWaitForWindowExposed(&world.window))
+            return {};
         QTest::qWait(200);
+        if (!form.control<TLSafeDepositBoxIconView>("iconView")->hasContents())
+            return {};
+        return dragTheIconOnto(form, target);
+    }
+
+    // A user's drag of the form's box icon, from outside the program: press on the icon, move
+    // out, drop on the target. The target's account of it.
+    static XdsDropTarget::Result dragTheIconOnto(TLSafeDepositBoxFormController &form, XdsDropTarget &target)
+    {
         auto *view = form.control<TLSafeDepositBoxIconView>("iconView");
-        QVERIFY(view->hasContents());
         const QRect icon = ViewCoordinates::unflipped(view->height()).rect(view->lastLayout().icon).toRect();
         const QPoint start = view->mapToGlobal(icon.center());
-
-        // A user's drag, from outside the program: press on the icon, move out, drop on the target.
         std::thread user([&target, start] {
             const auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
             target.movePointer(start.x(), start.y());
@@ -64,10 +64,26 @@ private slots:
             pause(300);
             target.button(false);
         });
-        const bool dropped = QTest::qWaitFor([&] { return target.result().dropped; }, 20000);
+        QTest::qWaitFor([&] { return target.result().dropped; }, 20000);
         user.join();
-        QVERIFY(dropped);
-        const XdsDropTarget::Result result = target.result();
+        return target.result();
+    }
+
+private slots:
+    void theDroppedIconExtractsIntoTheTargetsFolder()
+    {
+        BoxTestWorld world;
+        QVERIFY(DirectSaveDrag::isAvailable());
+        const int64_t row = BoxTestWorld::makeBoxItem(QStringLiteral("Letters"));
+        const QString a = world.makeFile(QStringLiteral("drop/a.txt"), "first letter");
+        const QString folder = world.makeFile(QStringLiteral("drop/sub/b.txt"), "second letter");
+        QCOMPARE(world.addAndWait(row, {a, QFileInfo(folder).path()}), 0);
+
+        const QString desktop = world.scratch.filePath(QStringLiteral("Desktop"));
+        QVERIFY(QDir().mkpath(desktop));
+        TLSafeDepositBoxFormController form;
+        const XdsDropTarget::Result result = dropTheIconIn(world, form, row, desktop);
+        QVERIFY2(result.dropped, "the icon was not dropped on the target");
         QVERIFY(result.offeredDirectSave);
         QCOMPARE(result.proposedName, QByteArray("Letters"));
         QCOMPARE(result.answer, QByteArray("S"));
@@ -78,6 +94,21 @@ private slots:
         QFile second(desktop + "/Letters/b.txt");
         QVERIFY(second.open(QIODevice::ReadOnly));
         QCOMPARE(second.readAll(), QByteArray("second letter"));
+    }
+
+    // Dropped on a folder that cannot take it, the icon brings up the error sheet on the
+    // form's window, naming the folder and why.
+    void aDropOnAFolderThatCannotTakeItSaysWhy()
+    {
+        BoxTestWorld world;
+        LettersBoxAndReadOnlyFolder box(world, QStringLiteral("Desktop"));
+        QVERIFY(box.row != 0);
+        if (!box.readOnly.isReady())
+            QSKIP(qPrintable(box.readOnly.whyNot));
+        TLSafeDepositBoxFormController form;
+        QVERIFY2(dropTheIconIn(world, form, box.row, box.folder).dropped, "the icon was not dropped on the target");
+        QVERIFY(!form.runningOperation());
+        box.checkTheErrorSheetSaysWhy(QStringLiteral("box-drop-read-only-folder"));
     }
 
     void addressesOfOtherMachinesOrMissingFoldersAreRefused_data()

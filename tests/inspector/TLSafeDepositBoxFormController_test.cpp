@@ -220,6 +220,32 @@ private slots:
         QVERIFY(!form.runningOperation());
     }
 
+    void anExtractionIntoAFolderThatCannotTakeItSaysWhy_data()
+    {
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("Extract button and panel") << false;
+        QTest::newRow("icon dropped") << true;
+    }
+
+    void anExtractionIntoAFolderThatCannotTakeItSaysWhy()
+    {
+        QFETCH(bool, dropped);
+        LettersBoxAndReadOnlyFolder box(*world, QStringLiteral("Chosen"));
+        QVERIFY(box.row != 0);
+        if (!box.readOnly.isReady())
+            QSKIP(qPrintable(box.readOnly.whyNot));
+        TLSafeDepositBoxFormController form;
+        form.loadRecordData({BoxTestWorld::db(), box.row});
+        ScriptedPanel panel;
+        panel.answer = {box.folder};
+        if (dropped)
+            form.safeDepositBoxIconViewExtractTo(QUrl::fromLocalFile(box.folder), QStringLiteral("Letters"));
+        else
+            controlsOf(form).extract->click();
+        QVERIFY(!form.runningOperation());
+        box.checkTheErrorSheetSaysWhy(QStringLiteral("box-extract-read-only-folder"));
+    }
+
     void deleteAllEmptiesTheBoxAndTheForm()
     {
         const int64_t row = BoxTestWorld::makeBoxItem();

@@ -1,13 +1,19 @@
 // The box form's Add Files and Folders panel, the real file dialog on a real X server: a typed
-// folder opens, and only the Add button adds what is chosen.
+// folder opens, only the Add button adds what is chosen, no panel leaves its folders named
+// behind, and the Extract panel's folder that cannot take the box is named in words.
 
+#include "BoxTestWorld.h"
+
+#include "inspector/TLSafeDepositBoxFormController.h"
 #include "inspector/TLSafeDepositBoxOpenPanel.h"
 
 #include "support/QtTestMain.h"
 #include "support/Screenshots.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QDialogButtonBox>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -26,9 +32,47 @@ enum class Gesture {
     ChooseFolderAndSpaceOnAdd, // the same with Tab to the Add button and Space
 };
 
+// A scratch folder holding Letters/inside, Letters/letter.txt and note.txt, a window, and a
+// box panel of `kind` open on it, with the panel's answers.
+struct OpenPanel
+{
+    QTemporaryDir scratch;
+    QDir root{scratch.path()};
+    QWidget window;
+    std::optional<QStringList> result;
+    int answers = 0;
+    QPointer<QFileDialog> panel;
+
+    // Whether all is made and the panel shows.
+    bool open(TLSafeDepositBoxOpenPanel::Kind kind)
+    {
+        if (!scratch.isValid() || !root.mkpath(QStringLiteral("Letters/inside")) || !write("note.txt", "a note")
+            || !write("Letters/letter.txt", "a letter"))
+            return false;
+        window.resize(900, 700);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return false;
+        TLSafeDepositBoxOpenPanel::run(&window, kind, [this](const QStringList &paths) {
+            result = paths;
+            ++answers;
+        });
+        panel = window.findChild<QFileDialog *>();
+        return panel && QTest::qWaitFor([this] { return panel->isVisible(); });
+    }
+
+private:
+    bool write(const char *name, const QByteArray &contents)
+    {
+        QFile file(root.filePath(QString::fromLatin1(name)));
+        return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
+    }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Gesture)
+Q_DECLARE_METATYPE(TLSafeDepositBoxOpenPanel::Kind)
 
 class TLSafeDepositBoxOpenPanelTest : public QObject
 {
@@ -54,29 +98,12 @@ private slots:
         QFETCH(QString, added);
         QFETCH(QString, showsFolder);
 
-        QTemporaryDir scratch;
-        QVERIFY(scratch.isValid());
-        const QDir root(scratch.path());
-        QVERIFY(root.mkpath(QStringLiteral("Letters/inside")));
-        QFile note(root.filePath(QStringLiteral("note.txt")));
-        QVERIFY(note.open(QIODevice::WriteOnly));
-        note.write("a note");
-        note.close();
-
-        QWidget window;
-        window.resize(900, 700);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        std::optional<QStringList> result;
-        int answers = 0;
-        TLSafeDepositBoxOpenPanel::run(&window, TLSafeDepositBoxOpenPanel::Kind::FilesAndFolders,
-                                       [&](const QStringList &paths) {
-                                           result = paths;
-                                           ++answers;
-                                       });
-        QPointer<QFileDialog> panel = window.findChild<QFileDialog *>();
-        QVERIFY(panel);
-        QTRY_VERIFY(panel->isVisible());
+        OpenPanel open;
+        QVERIFY2(open.open(TLSafeDepositBoxOpenPanel::Kind::FilesAndFolders), "the panel did not open");
+        const QDir &root = open.root;
+        QWidget &window = open.window;
+        std::optional<QStringList> &result = open.result;
+        QPointer<QFileDialog> &panel = open.panel;
         QTRY_VERIFY(panel->isActiveWindow());
         panel->setDirectory(root);
         auto *nameField = panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
@@ -128,7 +155,7 @@ private slots:
             QTRY_VERIFY(result.has_value());
             QCOMPARE(*result, QStringList{root.filePath(added)});
             QTest::qWait(100);
-            QCOMPARE(answers, 1);
+            QCOMPARE(open.answers, 1);
             return;
         }
         QVERIFY2(!result.has_value(), qPrintable(result ? result->join(", ") : QString()));
@@ -137,6 +164,80 @@ private slots:
         panel->reject();
         QTRY_VERIFY(result.has_value());
         QCOMPARE(*result, QStringList());
+    }
+
+    // Qt's file dialog would keep the folders it showed in Qt's own settings file, which others
+    // may read. Whatever a box panel shows and whatever is chosen, once it has gone no file in
+    // the home folder names any of them.
+    void thePanelsKeepNoHistoryOfTheirFolders_data()
+    {
+        QTest::addColumn<TLSafeDepositBoxOpenPanel::Kind>("kind");
+        QTest::addColumn<QString>("chosen"); // relative to the scratch folder
+        QTest::newRow("add") << TLSafeDepositBoxOpenPanel::Kind::FilesAndFolders << "Letters/letter.txt";
+        QTest::newRow("extract") << TLSafeDepositBoxOpenPanel::Kind::OneFolder << "Letters";
+    }
+    void thePanelsKeepNoHistoryOfTheirFolders()
+    {
+        QFETCH(TLSafeDepositBoxOpenPanel::Kind, kind);
+        QFETCH(QString, chosen);
+        OpenPanel open;
+        QVERIFY2(open.open(kind), "the panel did not open");
+        const QDir &root = open.root;
+        QPointer<QFileDialog> &panel = open.panel;
+        // The user goes through the scratch folder into Letters and chooses there.
+        panel->setDirectory(root);
+        panel->setDirectory(root.filePath(QStringLiteral("Letters")));
+        QTest::qWait(200);
+        if (kind == TLSafeDepositBoxOpenPanel::Kind::FilesAndFolders) {
+            auto *nameField = panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(nameField);
+            nameField->setFocus();
+            QTest::keyClicks(nameField, root.filePath(chosen));
+            QTest::keyClick(nameField, Qt::Key_Return);
+        } else {
+            static_cast<QDialog *>(panel.data())->accept(); // as the Choose button does
+        }
+        QTRY_VERIFY2(open.result.has_value(), "the panel did not close");
+        QCOMPARE(*open.result, QStringList{root.filePath(chosen)});
+        QTRY_VERIFY2(!panel, "the panel was not let go of");
+
+        const QByteArray named = QFile::encodeName(root.path());
+        QStringList naming;
+        QDirIterator files(QDir::homePath(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (file.open(QIODevice::ReadOnly) && file.readAll().contains(named))
+                naming << file.fileName();
+        }
+        QVERIFY2(naming.isEmpty(), qPrintable("files naming the panel's folders: " + naming.join(", ")));
+    }
+
+    // The Extract button's panel, answered with a folder that cannot take the box: once the
+    // panel has closed, the error sheet on the form's window names the folder and why.
+    void extractingThroughThePanelIntoAFolderThatCannotTakeItSaysWhy()
+    {
+        BoxTestWorld world;
+        LettersBoxAndReadOnlyFolder box(world, QStringLiteral("Chosen"));
+        QVERIFY(box.row != 0);
+        if (!box.readOnly.isReady())
+            QSKIP(qPrintable(box.readOnly.whyNot));
+        QWidget &window = world.window;
+        TLSafeDepositBoxFormController form;
+        window.setGeometry(50, 50, 900, 700);
+        form.attachToSuperview(&window);
+        form.loadRecordData({BoxTestWorld::db(), box.row});
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        form.control<QAbstractButton>("extractButton")->click();
+        QPointer<QFileDialog> panel = window.findChild<QFileDialog *>();
+        QVERIFY2(panel, "the Extract button opened no panel");
+        QTRY_VERIFY(panel->isVisible());
+        panel->setDirectory(box.folder);
+        QTest::qWait(200);
+        static_cast<QDialog *>(panel.data())->accept(); // Choose, on the folder shown
+        QTRY_VERIFY2(!panel || !panel->isVisible(), "the panel did not close");
+        QVERIFY(!form.runningOperation());
+        box.checkTheErrorSheetSaysWhy(QStringLiteral("box-extract-panel-read-only-folder"));
     }
 };
 
