@@ -49,6 +49,33 @@ class TLInspectorFormSwitchTest : public QObject
         return inspector().recordRowID() == rowOfType[std::size_t(type)];
     }
 
+    // The inspector in front showing the item of `type` as a click in the list chose it, the
+    // keys in its title; what did not happen, or empty.
+    [[nodiscard]] QString showInFront(int type)
+    {
+        if (!clickItemOfType(type))
+            return QStringLiteral("the inspector did not show the item clicked");
+        app.showItemInspector();
+        if (!QTest::qWaitForWindowActive(inspector().window(), 5000))
+            return QStringLiteral("the inspector did not come forward");
+        if (!QTest::qWaitFor([] { return focusName() == QStringLiteral("titleTextField"); }, 5000))
+            return "the inspector came forward with the keys on " + focusName();
+        return {};
+    }
+
+    // Shift+Tab from the trash button: the keys on the form's last control; null when they
+    // went elsewhere.
+    QWidget *keysOnTheLastControl()
+    {
+        auto *trash = inspector().window()->findChild<QWidget *>(QStringLiteral("trashButton"));
+        if (!trash)
+            return nullptr;
+        trash->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(inspector().window()->windowHandle(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QWidget *last = QApplication::focusWidget();
+        return last && last != trash && inspector().window()->isAncestorOf(last) ? last : nullptr;
+    }
+
     // `window` comes forward as the window manager brings it, as for a click on its frame.
     [[nodiscard]] static bool activate(QWidget *window)
     {
@@ -95,28 +122,38 @@ private slots:
         QTest::addColumn<int>("from");
         QTest::addColumn<int>("to");
         QTest::addColumn<bool>("ask"); // whether deleting asks first ("Do not ask again" not ticked)
+        QTest::addColumn<bool>("byKey"); // the Right key in the list instead of a click
         for (bool ask : {true, false})
             for (int from = 0; from < 10; ++from)
                 for (int to = 0; to < 10; ++to)
                     if (from != to)
-                        QTest::addRow("%d to %d, %s", from, to, ask ? "asking" : "not asking") << from << to << ask;
+                        QTest::addRow("%d to %d, %s", from, to, ask ? "asking" : "not asking")
+                            << from << to << ask << false;
+        // The list shows the items by title, so the item of one type is followed by the next.
+        for (int from = 0; from < 9; ++from)
+            QTest::addRow("%d to %d by the Right key", from, from + 1) << from << from + 1 << true << true;
     }
     void spaceAfterATypeSwitchTypesIntoTheTitle()
     {
         QFETCH(int, from);
         QFETCH(int, to);
         QFETCH(bool, ask);
+        QFETCH(bool, byKey);
         TLAppPrefs::defaultPrefs().setAlertEnabled(AppAlertRemoveItems, ask);
 
         // The inspector shows the first item, in front, with the keys in its title.
-        QVERIFY2(clickItemOfType(from), "the inspector did not show the item clicked first");
-        app.showItemInspector();
-        QVERIFY2(QTest::qWaitForWindowActive(inspector().window(), 5000), "the inspector did not come forward");
-        QTRY_COMPARE_WITH_TIMEOUT(focusName(), QStringLiteral("titleTextField"), 5000);
+        const QString notShown = showInFront(from);
+        QVERIFY2(notShown.isEmpty(), qPrintable(notShown));
 
-        // Back in the list, a click on an item of the other type replaces the form.
+        // Back in the list, a click on an item of the other type (or a key) replaces the form.
         QVERIFY2(activate(shown->main.window()), "the main window did not come forward");
-        QVERIFY2(clickItemOfType(to), "the inspector did not show the item clicked second");
+        if (byKey) {
+            list().setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(&list(), Qt::Key_Right);
+            QVERIFY2(inspector().recordRowID() == rowOfType[std::size_t(to)], "the Right key did not show the next item");
+        } else {
+            QVERIFY2(clickItemOfType(to), "the inspector did not show the item clicked second");
+        }
         QCOMPARE(inspector().recordType(), to);
 
         // The inspector brought forward again: Space goes into the new title.
@@ -125,8 +162,7 @@ private slots:
         QTest::keyClick(inspector().window()->windowHandle(), Qt::Key_Space);
         QCoreApplication::processEvents();
         const bool asked = OpenedWindows::visibleWindow("RemoveItem") != nullptr;
-        if (asked || !ListTestVault::holds(rowOfType[std::size_t(to)]))
-            Screenshots::grab(inspector().window(), QStringLiteral("form-switch-%1-%2").arg(from).arg(to));
+        Screenshots::grab(inspector().window(), QStringLiteral("form-switch-%1-%2").arg(from).arg(to));
         QVERIFY2(!asked, qPrintable("Space on " + focused + " asked to delete the item"));
         QVERIFY2(ListTestVault::holds(rowOfType[std::size_t(to)]), qPrintable("Space on " + focused + " deleted the item"));
         QCOMPARE(list().numItems(), 10u);
@@ -155,16 +191,10 @@ private slots:
         QFETCH(bool, hide);
         QFETCH(bool, behind);
         TLAppPrefs::defaultPrefs().setAlertEnabled(AppAlertRemoveItems, false);
-        QVERIFY2(clickItemOfType(type), "the inspector did not show the item clicked");
-        app.showItemInspector();
-        QVERIFY2(QTest::qWaitForWindowActive(inspector().window(), 5000), "the inspector did not come forward");
-        auto *trash = inspector().window()->findChild<QWidget *>(QStringLiteral("trashButton"));
-        QVERIFY(trash);
-        trash->setFocus(Qt::OtherFocusReason);
-        QTest::keyClick(inspector().window()->windowHandle(), Qt::Key_Backtab, Qt::ShiftModifier);
-        QWidget *last = QApplication::focusWidget();
-        QVERIFY2(last && inspector().window()->isAncestorOf(last) && last != trash,
-                 qPrintable("Shift+Tab from the trash went to " + focusName()));
+        const QString notShown = showInFront(type);
+        QVERIFY2(notShown.isEmpty(), qPrintable(notShown));
+        QWidget *last = keysOnTheLastControl();
+        QVERIFY2(last, qPrintable("Shift+Tab from the trash went to " + focusName()));
         if (behind)
             QVERIFY2(activate(shown->main.window()), "the main window did not come forward");
 
@@ -193,15 +223,9 @@ private slots:
         QFETCH(int, from);
         const int to = (from + 1) % 10;
         TLAppPrefs::defaultPrefs().setAlertEnabled(AppAlertRemoveItems, false);
-        QVERIFY2(clickItemOfType(from), "the inspector did not show the item clicked");
-        app.showItemInspector();
-        QVERIFY2(QTest::qWaitForWindowActive(inspector().window(), 5000), "the inspector did not come forward");
-        auto *trash = inspector().window()->findChild<QWidget *>(QStringLiteral("trashButton"));
-        QVERIFY(trash);
-        trash->setFocus(Qt::OtherFocusReason);
-        QTest::keyClick(inspector().window()->windowHandle(), Qt::Key_Backtab, Qt::ShiftModifier);
-        QVERIFY2(inspector().window()->isAncestorOf(QApplication::focusWidget()) && !trash->hasFocus(),
-                 qPrintable("Shift+Tab from the trash went to " + focusName()));
+        const QString notShown = showInFront(from);
+        QVERIFY2(notShown.isEmpty(), qPrintable(notShown));
+        QVERIFY2(keysOnTheLastControl(), qPrintable("Shift+Tab from the trash went to " + focusName()));
 
         list().selectItemAtIndex(std::uint32_t(list().indexOfItemWithRowID(rowOfType[std::size_t(to)])), true);
         QCOMPARE(inspector().recordType(), to);
