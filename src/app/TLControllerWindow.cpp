@@ -19,3 +19,10 @@ void TLControllerWindow::closeEvent(QCloseEvent *event)
     }
     QDialog::closeEvent(event);
 }
+
+bool TLControllerWindow::focusNextPrevChild(bool next)
+{
+    if (moveFocus && moveFocus(next))
+        return true;
+    return QDialog::focusNextPrevChild(next);
+}

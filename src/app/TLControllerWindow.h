@@ -14,9 +14,13 @@ public:
     explicit TLControllerWindow(QWidget *parent = nullptr);
 
     std::function<bool()> shouldClose;
+    // Asked first whenever Qt moves the keys on from a control (Tab, Shift+Tab, or a focused
+    // control hidden or disabled), with true for forward; true when it has placed them.
+    std::function<bool(bool next)> moveFocus;
 
     void reject() override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 };

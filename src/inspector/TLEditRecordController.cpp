@@ -20,6 +20,7 @@
 #include <QEvent>
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -62,6 +63,19 @@ TLEditRecordController::TLEditRecordController()
     connect(_trashButton, &QPushButton::clicked, this, [this] { deleteRecord(); });
     connect(_printButton, &QPushButton::clicked, this, [this] { printRecord(); });
     connect(_categoryPopupButton, &QComboBox::activated, this, [this] { selectCategory(); });
+    // Qt hands the keys of a control that is hidden or goes dark on to the next control in
+    // the window; from a form's last control that is the trash button. They go to the form's
+    // first field instead. Tab and clicks reach the toolbar as ever.
+    _window->moveFocus = [this](bool) {
+        const QWidget *focused = _window->focusWidget();
+        if (!focused || hasUsableFocus() || !_mainView->isAncestorOf(focused))
+            return false;
+        QWidget *first = _formController ? _formController->firstResponder() : nullptr;
+        if (!first || first == focused || !first->isVisible() || !first->isEnabled())
+            return false;
+        first->setFocus(Qt::OtherFocusReason);
+        return true;
+    };
 
     initFormWithRecordType(-1);
     enableEditorControls(false);
@@ -104,8 +118,7 @@ void TLEditRecordController::bringFocusToWindow()
 {
     if (!isWindowVisible())
         return;
-    if (QWidget *first = _formController ? _formController->firstResponder() : nullptr)
-        first->setFocus(Qt::OtherFocusReason);
+    giveKeysToForm();
     _window->raise();
     _window->activateWindow();
 }
@@ -305,10 +318,13 @@ void TLEditRecordController::saveTypedEdit()
 void TLEditRecordController::initFormWithRecordType(std::int32_t recordType)
 {
     QSize current;
-    if (_formController) {
-        current = _formController->sizeOfFormView();
-        _formController->detachFromSuperview();
-        _formController.reset();
+    std::unique_ptr<TLEditRecordEditingForm> leaving = std::move(_formController);
+    if (leaving) {
+        current = leaving->sizeOfFormView();
+        // Out of the form area's layout at once, so that the area never sizes itself for two
+        // forms; the leaving form stays in the window until the new one has the keys.
+        while (QLayoutItem *item = _mainView->layout()->takeAt(0))
+            delete item;
         _recordType = -1;
     }
     _formController = TLEditRecordFormTable::makeFormForRecordType(recordType);
@@ -329,7 +345,29 @@ void TLEditRecordController::initFormWithRecordType(std::int32_t recordType)
     _window->setMinimumSize(windowSizeForFormSize(min));
     _formController->attachToSuperview(_mainView);
     chainToolbarAfterForm();
+    // The keys go to the new form before the old one goes. Were they still in the old form
+    // as it is hidden and destroyed, Qt would hand them on to the next control it finds, the
+    // toolbar's trash button, where Space asks to delete the item (or deletes it at once).
+    // A window off the screen gets them as it comes forward (showing a window with a control
+    // set for the keys would select that control's text).
+    if (_window->isVisible())
+        giveKeysToForm();
+    if (leaving) {
+        leaving->detachFromSuperview();
+        leaving.reset();
+    }
     _recordType = recordType;
+}
+
+void TLEditRecordController::giveKeysToForm()
+{
+    if (QWidget *first = _formController ? _formController->firstResponder() : nullptr) {
+        first->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // A form without a field: the keys leave the form area for none, not for the toolbar.
+    if (QWidget *focused = _window->focusWidget(); focused && _mainView->isAncestorOf(focused))
+        focused->clearFocus();
 }
 
 void TLEditRecordController::chainToolbarAfterForm()
@@ -435,19 +473,26 @@ void TLEditRecordController::dialogOpenedFromWindowDidClose()
     _openedDialog = nullptr;
     if (!hadTheKeys || !isWindowVisible())
         return;
-    QWidget *focused = _window->focusWidget();
-    if (!focused || !focused->isEnabled() || !focused->isVisible()) {
-        if (QWidget *first = _formController ? _formController->firstResponder() : nullptr)
-            first->setFocus(Qt::OtherFocusReason);
-    }
+    if (!hasUsableFocus())
+        giveKeysToForm();
     _window->raise();
     _window->activateWindow();
+}
+
+bool TLEditRecordController::hasUsableFocus() const
+{
+    const QWidget *focused = _window->focusWidget();
+    return focused && focused->isEnabled() && focused->isVisible();
 }
 
 bool TLEditRecordController::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == _window.get() && event->type() == QEvent::WindowDeactivate)
         watchDialogOpenedFromWindow();
+    // Coming forward while the control that had the keys is hidden or dark, Qt would give
+    // them to the control after it, the trash button for a form's last control.
+    if (watched == _window.get() && event->type() == QEvent::WindowActivate && !hasUsableFocus())
+        giveKeysToForm();
     if (watched == _openedDialog.data()) {
         // Closing takes the keys from the dialog before it is hidden; only a user who went
         // to another window while it was open keeps them from coming back here.

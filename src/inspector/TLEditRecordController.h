@@ -115,6 +115,9 @@ private:
     bool isRecordReadable() const;
     void initFormWithRecordType(std::int32_t recordType);
     void chainToolbarAfterForm();
+    // The keys to the form's first field; for a form without one, out of the form area.
+    void giveKeysToForm();
+    bool hasUsableFocus() const;
     void watchDialogOpenedFromWindow();
     void dialogOpenedFromWindowDidClose();
     void setWindowFrameForFormSize(const QSize &formSize);

@@ -22,11 +22,17 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include <functional>
 
 namespace {
+
+// How long the keys may take to move after a click or a key. They move at once; a failing
+// QTRY waits three times this before it reports, and a table of cases must still end well
+// inside CTest's limit when every case fails.
+constexpr int kFocusMoveMs = 1000;
 
 QString focusName()
 {
@@ -100,6 +106,31 @@ bool opensWithSpace(QPushButton *button, QWidget *popUp)
     QTest::keyClick(button, Qt::Key_Space);
     return QTest::qWaitFor([&] { return popUp->isActiveWindow(); }) && popUp->isAncestorOf(QApplication::focusWidget());
 }
+
+// A pop-up list runs an event loop of its own until it closes: a click or a key that opens
+// one where none is meant would keep the test waiting inside it until CTest kills the
+// program, and the later cases would never run. While a watch lives, such a pop-up is closed
+// again as soon as it shows, and its name kept for the failure message.
+class UnwantedPopUpWatch
+{
+public:
+    UnwantedPopUpWatch()
+    {
+        QObject::connect(&_timer, &QTimer::timeout, [this] {
+            if (QWidget *popUp = QApplication::activePopupWidget()) {
+                _closed << QString::fromLatin1(popUp->metaObject()->className());
+                popUp->close();
+            }
+        });
+        _timer.start(100);
+    }
+    // The pop-ups that had to be closed, or empty.
+    QString closed() const { return _closed.join(QStringLiteral(", ")); }
+
+private:
+    QTimer _timer;
+    QStringList _closed;
+};
 
 using OpenDialog = std::function<void(QWidget *mainWindow)>;
 
@@ -262,16 +293,22 @@ private slots:
         QFETCH(QPoint, point);
         QFETCH(QString, focused);
         TLEditRecordController &inspector = showItem(1, [&](VaultRecord &r) { r.setCreditCardType(cardType); });
-        QVERIFY(QTest::qWaitForWindowActive(inspector.window()));
+        QVERIFY2(QTest::qWaitForWindowActive(inspector.window(), 5000), "the inspector did not come forward");
         auto *form = dynamic_cast<TLCreditCardFormController *>(inspector.form());
-        QVERIFY(form);
+        QVERIFY2(form, "the inspector shows no card form");
         QLabel *card = form->cardImageView();
         const QPoint inCard = caption >= 0 ? form->caption(caption)->geometry().center() : point;
         // The keys start in the title.
         formControl(inspector, "titleTextField")->setFocus(Qt::OtherFocusReason);
-        QTRY_COMPARE(focusName(), QStringLiteral("titleTextField"));
+        QTRY_VERIFY2_WITH_TIMEOUT(focusName() == QStringLiteral("titleTextField"),
+                                  qPrintable("the title did not take the keys; they are on " + focusName()), kFocusMoveMs);
+        UnwantedPopUpWatch popUps;
         QTest::mouseClick(inspector.window()->windowHandle(), Qt::LeftButton, {}, card->mapTo(inspector.window(), inCard));
-        QTRY_COMPARE(focusName(), focused);
+        QVERIFY2(popUps.closed().isEmpty(),
+                 qPrintable("the click opened a pop-up (" + popUps.closed() + ") instead of focusing " + focused));
+        QTRY_VERIFY2_WITH_TIMEOUT(focusName() == focused,
+                                  qPrintable("the click did not focus " + focused + "; the keys are on " + focusName()),
+                                  kFocusMoveMs);
         if (auto *field = qobject_cast<QLineEdit *>(QApplication::focusWidget())) {
             QTest::keyClicks(field, QStringLiteral("42"));
             QCOMPARE(field->text(), QStringLiteral("42"));
@@ -300,19 +337,25 @@ private slots:
         QFETCH(int, month);
         QFETCH(int, yearsAhead);
         TLEditRecordController &inspector = showItem(1);
-        QVERIFY(QTest::qWaitForWindowActive(inspector.window()));
+        QVERIFY2(QTest::qWaitForWindowActive(inspector.window(), 5000), "the inspector did not come forward");
         auto *form = dynamic_cast<TLCreditCardFormController *>(inspector.form());
-        QVERIFY(form);
+        QVERIFY2(form, "the inspector shows no card form");
         TLCreditCardExpiryPicker *picker = form->expiryPicker();
         form->cardField(TLCreditCardFormController::NumberField)->setFocus(Qt::OtherFocusReason);
-        QTRY_VERIFY(form->cardField(TLCreditCardFormController::NumberField)->hasFocus());
+        QTRY_VERIFY2_WITH_TIMEOUT(form->cardField(TLCreditCardFormController::NumberField)->hasFocus(),
+                                  qPrintable("the card number did not take the keys; they are on " + focusName()),
+                                  kFocusMoveMs);
         const QImage before = picker->grab().toImage();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QTRY_VERIFY2(picker->hasFocus(), qPrintable(focusName()));
+        QTRY_VERIFY2_WITH_TIMEOUT(picker->hasFocus(),
+                                  qPrintable("Tab did not reach the expiry picker; the keys are on " + focusName()),
+                                  kFocusMoveMs);
         // Ringed where the keys go.
         QVERIFY(ringPixels(picker->grab().toImage()) > ringPixels(before) + 20);
+        UnwantedPopUpWatch popUps;
         for (int key : keys)
             QTest::keyClick(picker, Qt::Key(key));
+        QVERIFY2(popUps.closed().isEmpty(), qPrintable("a key opened a pop-up (" + popUps.closed() + ")"));
         QCOMPARE(int(picker->month()), month);
         QCOMPARE(int(picker->year()), yearsAhead < 0 ? 0 : int(picker->defaultMinYear()) + yearsAhead);
         QCOMPARE(form->isRecordDataDirty(), month != 0 || yearsAhead >= 0);

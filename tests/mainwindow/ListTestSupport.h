@@ -5,6 +5,7 @@
 
 #include "mainwindow/TLMainWindowListView.h"
 #include "mainwindow/TLMainWindowListViewDelegate.h"
+#include "vault/VaultCategory.h"
 #include "vault/VaultDatabase.h"
 #include "vault/VaultRecord.h"
 #include "widgets/HUDBlkScroller.h"
@@ -47,6 +48,18 @@ struct ListTestVault
             fill(*record);
         record->flush();
         return record->rowID();
+    }
+
+    // Whether the vault still holds a readable item (or category) with this row id.
+    template <typename Row = VaultRecord>
+    static bool holds(std::int64_t rowID)
+    {
+        try {
+            Row row(VaultDatabase::getInstance(), rowID);
+            return true;
+        } catch (const std::exception &) {
+            return false;
+        }
     }
 
     // Replaces the row's stored blob by bytes that do not decrypt.
