@@ -152,12 +152,17 @@ void TLEditRecordController::loadRecordWithDatabase(VaultDatabase *database, qin
         loadNoRecord();
         return;
     }
+    const bool anotherItem = rowID != _recordRowID;
     _db = database;
     _recordRowID = rowID;
     _recordIsDataDirty = false;
     _saveFailureReported = false;
     if (type != _recordType)
         initFormWithRecordType(type);
+    else if (anotherItem && _window->isVisible() && toolbarHasTheKeys())
+        // Another item in the same form: keys left on the trash button would delete it, which
+        // the user never chose, with one key.
+        giveKeysToForm();
     initCategoryPopupList();
     selectCategoryForRowID(0);
     selectCategoryForRowID(category);
@@ -477,6 +482,12 @@ void TLEditRecordController::dialogOpenedFromWindowDidClose()
         giveKeysToForm();
     _window->raise();
     _window->activateWindow();
+}
+
+bool TLEditRecordController::toolbarHasTheKeys() const
+{
+    const QWidget *focused = _window->focusWidget();
+    return focused && _bottomToolbarView->isAncestorOf(focused);
 }
 
 bool TLEditRecordController::hasUsableFocus() const

@@ -118,6 +118,7 @@ private:
     // The keys to the form's first field; for a form without one, out of the form area.
     void giveKeysToForm();
     bool hasUsableFocus() const;
+    bool toolbarHasTheKeys() const;
     void watchDialogOpenedFromWindow();
     void dialogOpenedFromWindowDidClose();
     void setWindowFrameForFormSize(const QSize &formSize);

@@ -172,6 +172,44 @@ private slots:
         QCOMPARE(focused, QStringLiteral("titleTextField"));
     }
 
+    // Another item of the same type keeps the form. Keys the user left on the trash button
+    // move to its title, so that Space cannot delete the item just shown.
+    void anotherItemOfTheSameTypeTakesTheKeysOffTheTrash_data()
+    {
+        QTest::addColumn<int>("type");
+        for (int type = 0; type < 10; ++type)
+            QTest::addRow("%d", type) << type;
+    }
+    void anotherItemOfTheSameTypeTakesTheKeysOffTheTrash()
+    {
+        QFETCH(int, type);
+        TLAppPrefs::defaultPrefs().setAlertEnabled(AppAlertRemoveItems, false);
+        shown.reset();
+        const std::int64_t second = ListTestVault::add(type, titleOfType(type) + QStringLiteral(" b"));
+        shown = std::make_unique<ShownMainWindow>();
+        QVERIFY(shown->isUp());
+        inspector().fader().setDuration(0);
+        list().repaint();
+        const QString notShown = showInFront(type);
+        QVERIFY2(notShown.isEmpty(), qPrintable(notShown));
+        auto *trash = inspector().window()->findChild<QWidget *>(QStringLiteral("trashButton"));
+        QVERIFY(trash);
+        trash->setFocus(Qt::TabFocusReason);
+
+        QVERIFY2(activate(shown->main.window()), "the main window did not come forward");
+        const int index = list().indexOfItemWithRowID(second);
+        QVERIFY2(index >= 0, "the second item is not in the list");
+        QTest::mouseClick(&list(), Qt::LeftButton, {}, pointOnIcon(list(), index));
+        QVERIFY2(inspector().recordRowID() == second, "the inspector did not show the second item");
+
+        QVERIFY2(activate(inspector().window()), "the inspector did not come forward again");
+        const QString focused = focusName();
+        QTest::keyClick(inspector().window()->windowHandle(), Qt::Key_Space);
+        QCoreApplication::processEvents();
+        QVERIFY2(ListTestVault::holds(second), qPrintable("Space on " + focused + " deleted the item"));
+        QCOMPARE(focused, QStringLiteral("titleTextField"));
+    }
+
     // The form's last control hidden or disabled while it has the keys, with the inspector in
     // front or behind: Qt hands them on to the form's first field, not to the trash button.
     void aLastControlThatGoesHandsTheKeysToTheTitle_data()
