@@ -122,8 +122,8 @@ QString TLSafeDepositBoxController::errorMessageForResult(int result)
             "completed. Add fewer files, or create additional Safe Deposit Boxes to store the content."));
     case VaultFileUnstorableName:
         return L10n::localized(QStringLiteral(
-            "An item could not be added because of its name: read with each \"\\\" as a folder separator, it "
-            "would hold \".\" or \"..\" as a part, or end in a separator. Rename the item and add it again."));
+            "An item could not be added because of its name: it would hold \".\" or \"..\" as a part, or end in "
+            "\"/\". Rename the item and add it again."));
     case VaultFileSourceHoldsVault:
         return L10n::localizedFormat(
             QStringLiteral("A Safe Deposit Box cannot hold Tessaloom's own data folder, %@, where the vault and the "

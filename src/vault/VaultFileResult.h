@@ -10,7 +10,7 @@ enum VaultFileResult : int {
     VaultFileArchiveNotOpen = 4,
     VaultFileCannotCreateOutput = 5,
     VaultFileCannotCreateFolder = 6,
-    VaultFileUnstorableName = 7,       // a name that, "\\" read as "/", could never be extracted
+    VaultFileUnstorableName = 7,       // a name that could never be extracted
     VaultFileDestinationExists = 8,
     VaultFileReadError = 9,
     VaultFileWriteError = 10,

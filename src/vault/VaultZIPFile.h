@@ -67,9 +67,9 @@ public:
     // Forgets an open archive without writing it: the file stays exactly as it was.
     void discard();
 
-    // Names are stored with every "\\" turned into "/", folders and files alike. A name that
-    // would then hold a "." or ".." component, or a file's name ending in "/", could never be
-    // extracted: adding it fails with 7 and stores nothing of it.
+    // Names are stored as they are: "/" alone separates folders, and a "\\" is part of a name
+    // and comes back in it. A name that would hold a "." or ".." component, or a file's name
+    // ending in "/", could never be extracted: adding it fails with 7 and stores nothing of it.
 
     // A directory entry for `path` (one leading "/" dropped, "/" appended when missing; "/"
     // itself gives the entry "/"). 15 when exactly that entry exists.

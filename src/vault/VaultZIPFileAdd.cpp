@@ -33,14 +33,11 @@ constexpr double kStoreEntropyBits = 7.5;
 // gain.
 constexpr zip_uint32_t kDeflateLevel = 6;
 
-// A name as the archive stores it: backslashes turned into slashes, one leading slash dropped
-// ("/" and "" both name the root). Files and folders are named the same way.
+// A name as the archive stores it: one leading slash dropped ("/" and "" both name the root).
+// A backslash is part of a name, as the file system has it. Files and folders are named the
+// same way.
 std::string archiveName(std::string name)
 {
-    for (char &c : name) {
-        if (c == '\\')
-            c = '/';
-    }
     if (!name.empty() && name[0] == '/')
         name.erase(0, 1);
     return name;
