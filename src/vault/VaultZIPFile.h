@@ -83,6 +83,7 @@ public:
     // ".." component are skipped and symbolic links below it are never followed. Each file is
     // written under a hidden temporary name in its folder (".NAME" + kPartialFileSuffix) and
     // takes its own name when it is whole; a failure removes the temporary, a kill leaves it.
+    // The folders it makes are private to the user (0700), as its files are (0600).
     VaultFileResult extractAllFilesTo(const QString &destination, uint32_t flags);
 
     zip_t *archive() const { return m_archive; }

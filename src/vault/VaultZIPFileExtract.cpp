@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
@@ -22,6 +23,33 @@ using namespace VaultZIPFileHelpers;
 namespace {
 
 constexpr size_t kExtractBufferSize = 16384;
+// The folders an extraction makes are the user's alone, as its files are (0600).
+constexpr mode_t kFolderMode = 0700;
+
+// Gives `from` the name `to` in `folder` unless something already has that name (EEXIST then),
+// where the file system or the system cannot refuse in the rename itself (EINVAL, ENOSYS): the
+// file is linked under the new name, which fails on an existing one, and the old name removed.
+// A file system without hard links is asked last, with a plain rename after a check.
+int renameWithoutReplacing(int folder, const char *from, const char *to)
+{
+    // The system call itself: the C library's wrapper may report a missing call as EINVAL.
+    if (::syscall(SYS_renameat2, folder, from, folder, to, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+    if (::linkat(folder, from, folder, to, 0) == 0) {
+        ::unlinkat(folder, from, 0);
+        return 0;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK)
+        return -1;
+    struct stat st {};
+    if (::fstatat(folder, to, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::renameat(folder, from, folder, to);
+}
 
 // A file being extracted, written under a temporary name in its folder and given its own name
 // only when it is whole, so that an extraction that is killed leaves no cut-off file under a
@@ -76,19 +104,8 @@ public:
             return VaultFileWriteError;
         const char *from = m_name.c_str();
         const char *to = m_finalName.c_str();
-        int renamed;
-        if (replace) {
-            renamed = ::renameat(m_folder, from, m_folder, to);
-        } else {
-            renamed = ::renameat2(m_folder, from, m_folder, to, RENAME_NOREPLACE);
-            if (renamed != 0 && errno == EINVAL) { // a file system that cannot refuse in the rename
-                struct stat st {};
-                if (::fstatat(m_folder, to, &st, AT_SYMLINK_NOFOLLOW) == 0)
-                    errno = EEXIST;
-                else
-                    renamed = ::renameat(m_folder, from, m_folder, to);
-            }
-        }
+        const int renamed = replace ? ::renameat(m_folder, from, m_folder, to)
+                                    : renameWithoutReplacing(m_folder, from, to);
         if (renamed != 0)
             return errno == EEXIST ? VaultFileDestinationExists : VaultFileCannotCreateOutput;
         m_committed = true;
@@ -209,7 +226,7 @@ VaultFileResult VaultZIPFile::extractEntry(uint64_t index, int destinationFd,
         const char *part = components[i].c_str();
         int fd = ::openat(at, part, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0 && errno == ENOENT) {
-            if (::mkdirat(at, part, 0777) != 0 && errno != EEXIST)
+            if (::mkdirat(at, part, kFolderMode) != 0 && errno != EEXIST)
                 return VaultFileCannotCreateFolder;
             fd = ::openat(at, part, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         }
@@ -224,7 +241,7 @@ VaultFileResult VaultZIPFile::extractEntry(uint64_t index, int destinationFd,
     const bool exists = ::fstatat(at, last, &existing, AT_SYMLINK_NOFOLLOW) == 0;
 
     if (isDirectory) {
-        if (::mkdirat(at, last, 0777) != 0 && !exists
+        if (::mkdirat(at, last, kFolderMode) != 0 && !exists
             && ::fstatat(at, last, &existing, AT_SYMLINK_NOFOLLOW) != 0)
             return VaultFileCannotCreateFolder;
         return VaultFileOK;

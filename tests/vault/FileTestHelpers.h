@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
 
 // Writes `data` to `path`, making its folder when missing.
 inline void writeFile(const QString &path, const QByteArray &data)
@@ -31,4 +35,31 @@ inline unsigned modeOf(const QString &path)
 {
     struct stat st {};
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : ~0u;
+}
+
+// What runInChildProcess answers when the child reported nothing (it died or hung up).
+constexpr int kChildDied = -1000;
+
+// Runs `work` in a child process (for what must not touch this one: limits, mounts, system
+// call filters, another user) and answers the number it returned, or kChildDied.
+inline int runInChildProcess(const std::function<int()> &work)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+        return kChildDied;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        const int result = work();
+        (void)!write(channel[1], &result, sizeof result);
+        _exit(0); // no destructors: the parent's temporary folders must stay
+    }
+    close(channel[1]);
+    int result = kChildDied;
+    if (read(channel[0], &result, sizeof result) != sizeof result)
+        result = kChildDied;
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return result;
 }
