@@ -159,6 +159,7 @@ void TLSafeDepositBoxController::releaseState()
     _safeDepositBoxFilename.clear();
     _filenames.clear();
     _destDirectory.clear();
+    _failure = {};
 }
 
 void TLSafeDepositBoxController::stop()

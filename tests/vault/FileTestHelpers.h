@@ -8,6 +8,11 @@
 #include <QString>
 
 #include <gtest/gtest.h>
+#include <zip.h>
+
+#include <cstdint>
+#include <set>
+#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +33,33 @@ inline QByteArray readFile(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// `size` bytes that look random (no compression shrinks them), the same for the same seed.
+inline QByteArray bytesOf(int size, int seed)
+{
+    QByteArray data(size, Qt::Uninitialized);
+    uint32_t x = 2463534242u + static_cast<uint32_t>(seed);
+    for (int i = 0; i < size; ++i) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        data[i] = static_cast<char>(x);
+    }
+    return data;
+}
+
+// The entry names of the archive at `path`, as libzip reads them.
+inline std::set<std::string> archiveNames(const QString &path)
+{
+    std::set<std::string> names;
+    zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, nullptr);
+    if (za == nullptr)
+        return {"<not an archive>"};
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i)
+        names.insert(zip_get_name(za, static_cast<zip_uint64_t>(i), 0));
+    zip_discard(za);
+    return names;
 }
 
 // The permission bits of the item itself (a link is not followed), ~0 when there is none.

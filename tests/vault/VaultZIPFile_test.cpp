@@ -24,19 +24,6 @@
 
 namespace {
 
-QByteArray bytesOf(int size, int seed)
-{
-    QByteArray data(size, Qt::Uninitialized);
-    uint32_t x = 2463534242u + static_cast<uint32_t>(seed);
-    for (int i = 0; i < size; ++i) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        data[i] = static_cast<char>(x);
-    }
-    return data;
-}
-
 // Runs a standard tool; returns its exit code and standard output.
 std::pair<int, QByteArray> run(const QString &program, const QStringList &args,
                                const QString &workingDir = QString())
