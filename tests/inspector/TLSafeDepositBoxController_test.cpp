@@ -10,14 +10,13 @@
 #include "vault/VaultZIPFile.h"
 
 #include "support/QtTestMain.h"
+#include "support/SpecialFiles.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 
 #include <fcntl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -460,19 +459,8 @@ private slots:
         QVERIFY(QDir().mkpath(folder));
         const QString item = folder + "/" + kind;
         const QByteArray itemName = QFile::encodeName(item);
-        int socketFd = -1;
-        if (kind == "pipe") {
-            QCOMPARE(mkfifo(itemName.constData(), 0600), 0);
-        } else if (kind == "socket") {
-            sockaddr_un address{};
-            address.sun_family = AF_UNIX;
-            QVERIFY(size_t(itemName.size()) < sizeof address.sun_path);
-            memcpy(address.sun_path, itemName.constData(), size_t(itemName.size()));
-            socketFd = socket(AF_UNIX, SOCK_STREAM, 0);
-            QCOMPARE(bind(socketFd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
-        } else if (kind == "device") {
-            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), item));
-        }
+        const int socketFd = kind == "missing" ? 0 : SpecialFiles::make(kind, item);
+        QVERIFY(socketFd >= 0);
         if (inFolder)
             world->makeFile(QStringLiteral("chosen/beside.txt"), "beside");
         RecordingBoxDelegate delegate;
@@ -481,7 +469,7 @@ private slots:
         const bool ended = QTest::qWaitFor([&] { return delegate.ends == 1; }, 10000);
         if (!ended && kind == "pipe") // let go of a worker held in the open of the pipe
             ::close(::open(itemName.constData(), O_WRONLY | O_NONBLOCK));
-        if (socketFd >= 0)
+        if (socketFd > 0)
             ::close(socketFd);
         QVERIFY2(ended, "the add did not end: its worker is held by the item");
         QCOMPARE(delegate.endResult, result);

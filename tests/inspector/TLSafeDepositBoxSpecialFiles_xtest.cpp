@@ -8,6 +8,7 @@
 
 #include "support/QtTestMain.h"
 #include "support/Screenshots.h"
+#include "support/SpecialFiles.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -16,9 +17,6 @@
 #include <QLineEdit>
 
 #include <fcntl.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 class TLSafeDepositBoxSpecialFilesTest : public QObject
@@ -47,19 +45,8 @@ private slots:
 
         const QString item = world.scratch.filePath(kind);
         const QByteArray itemName = QFile::encodeName(item);
-        int socketFd = -1;
-        if (kind == "pipe") {
-            QCOMPARE(mkfifo(itemName.constData(), 0600), 0);
-        } else if (kind == "socket") {
-            sockaddr_un address{};
-            address.sun_family = AF_UNIX;
-            QVERIFY(size_t(itemName.size()) < sizeof address.sun_path);
-            memcpy(address.sun_path, itemName.constData(), size_t(itemName.size()));
-            socketFd = socket(AF_UNIX, SOCK_STREAM, 0);
-            QCOMPARE(bind(socketFd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
-        } else {
-            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), item));
-        }
+        const int socketFd = SpecialFiles::make(kind, item);
+        QVERIFY(socketFd >= 0);
 
         // The box form in a window, as the inspector shows it; its add button opens the panel.
         TLSafeDepositBoxFormController form;
@@ -90,7 +77,7 @@ private slots:
         const bool shown = QTest::qWaitFor([&] { return errorMessage() != nullptr; }, 10000);
         if (!shown && kind == "pipe")
             ::close(::open(itemName.constData(), O_WRONLY | O_NONBLOCK));
-        if (socketFd >= 0)
+        if (socketFd > 0)
             ::close(socketFd);
         QVERIFY2(shown, "no error sheet: the add did not end");
         QLabel *label = errorMessage();

@@ -4,6 +4,7 @@
 // the system's reason (lastFailure), for the words on screen.
 
 #include "FileTestHelpers.h"
+#include "support/SpecialFiles.h"
 #include "vault/VaultZIPFile.h"
 
 #include <QDir>
@@ -26,9 +27,7 @@
 #include <set>
 #include <sys/mount.h>
 #include <sys/prctl.h>
-#include <sys/socket.h>
 #include <sys/syscall.h>
-#include <sys/un.h>
 #include <thread>
 
 namespace {
@@ -43,19 +42,6 @@ QStringList itemsBelow(const QString &folder)
         items << QDir(folder).relativeFilePath(it.next());
     items.sort();
     return items;
-}
-
-// A socket file bound at `path`; the descriptor stays open for the test's life.
-bool makeSocketFile(const QString &path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (size_t(name.size()) >= sizeof address.sun_path)
-        return false;
-    memcpy(address.sun_path, name.constData(), size_t(name.size()));
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    return fd >= 0 && bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
 }
 
 // Lets go of readers that opens of the pipe `path` hold, if any do after `seconds`: opens the
@@ -130,11 +116,11 @@ protected:
 TEST_F(ZipFaultsTest, PipesSocketsAndDevicesAreRefusedWithoutBeingOpened)
 {
     const QString fifo = at("pipe");
-    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_EQ(SpecialFiles::make("pipe", fifo), 0);
     const QString socketFile = at("socket");
-    ASSERT_TRUE(makeSocketFile(socketFile));
+    ASSERT_GT(SpecialFiles::make("socket", socketFile), 0);
     const QString deviceLink = at("device"); // a link to one, followed as any added file's is
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), deviceLink));
+    ASSERT_EQ(SpecialFiles::make("device", deviceLink), 0);
     struct Case {
         QString path;
         unsigned type;
@@ -158,8 +144,8 @@ TEST_F(ZipFaultsTest, PipesSocketsAndDevicesAreRefusedWithoutBeingOpened)
     const QString folder = at("folder");
     writeFile(folder + "/keep.txt", "kept");
     ASSERT_TRUE(QFile::rename(fifo, folder + "/pipe"));
-    ASSERT_TRUE(makeSocketFile(folder + "/socket"));
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), folder + "/device"));
+    ASSERT_GT(SpecialFiles::make("socket", folder + "/socket"), 0);
+    ASSERT_EQ(SpecialFiles::make("device", folder + "/device"), 0);
     {
         PipeWatchdog watchdog(folder + "/pipe", 5);
         EXPECT_EQ(zip.addFolder(folder, "/", 0), 0);
