@@ -82,7 +82,8 @@ public:
     // read gives 9.
     VaultFileResult addFile(const QString &filePath, const QString &directoryPath, uint32_t flags);
     // Adds the contents of `folderPath` (not the folder itself) below `directoryPath`,
-    // recursively; symbolic links and special files are skipped. The first failure ends it.
+    // recursively; symbolic links and special files are skipped, never opened. The first
+    // failure ends it, and so does a stop delegate's stop, asked before each item.
     VaultFileResult addFolder(const QString &folderPath, const QString &directoryPath, uint32_t flags);
     // Extracts every entry below `destination`. Nothing is written outside it: entries with a
     // ".." component are skipped and symbolic links below it are never followed. Each file is

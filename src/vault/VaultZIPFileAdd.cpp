@@ -304,6 +304,8 @@ VaultFileResult VaultZIPFile::walkFolder(const std::string &folder, const std::s
     const bool asking = (flags & VaultZIPFileAsk) && asker != nullptr;
 
     while (dirent *item = ::readdir(dir)) {
+        if (stopRequested()) // a folder of many items ends soon too
+            return VaultFileCancelled;
         const std::string name = item->d_name;
         if (name == "." || name == "..")
             continue;

@@ -310,6 +310,17 @@ TEST_F(ZipFaultsTest, AStopIsHeardWithinALargeFile)
     EXPECT_EQ(writer.closeWithResult(), VaultFileCancelled);
     EXPECT_EQ(writing.asks, writing.stopAtAsk);
     EXPECT_FALSE(QFileInfo::exists(at("written.zip")));
+
+    // Walking a folder of many items: asked between them.
+    for (int i = 0; i < 10; ++i)
+        writeFile(at("many/%1.txt").arg(i), "x");
+    StoppingDelegate walking;
+    VaultZIPFile walker;
+    walker.setDelegate(&walking);
+    ASSERT_EQ(walker.createNew(at("walked.zip")), 0);
+    EXPECT_EQ(walker.addFolder(at("many"), "/", 0), VaultFileCancelled);
+    EXPECT_EQ(walking.asks, walking.stopAtAsk);
+    walker.discard();
 }
 
 } // namespace
