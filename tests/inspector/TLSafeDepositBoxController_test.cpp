@@ -10,6 +10,7 @@
 #include "vault/VaultZIPFile.h"
 
 #include "support/QtTestMain.h"
+#include "support/Screenshots.h"
 #include "support/SpecialFiles.h"
 
 #include <QAbstractButton>
@@ -507,6 +508,7 @@ private slots:
         QCOMPARE(delegate.endResult, int(VaultFileWriteError));
         auto *sheet = box->errorSheetController();
         QVERIFY(sheet && sheet->isSheetOpen());
+        Screenshots::grab(sheet->sheetWindow(), QStringLiteral("box-error-full-disk"));
         const QString message = labelOf(sheet, "messageLabel");
         QVERIFY2(message.startsWith("The disk is full: there is no room left for \u201cb.bin\u201d in " + dest
                                     + "/Letters.")
