@@ -3,8 +3,84 @@
 #include "platform/core/L10n.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+// What an item that is not a regular file is, in words.
+QString wordsForFileType(unsigned type)
+{
+    switch (type) {
+    case S_IFIFO:
+        return L10n::localized(QStringLiteral("a named pipe"));
+    case S_IFSOCK:
+        return L10n::localized(QStringLiteral("a socket"));
+    case S_IFCHR:
+        return L10n::localized(QStringLiteral("a character device"));
+    case S_IFBLK:
+        return L10n::localized(QStringLiteral("a block device"));
+    case S_IFLNK:
+        return L10n::localized(QStringLiteral("a symbolic link"));
+    default:
+        return L10n::localized(QStringLiteral("a special item"));
+    }
+}
+
+// What a failure met in its item, before the code: empty when the failure names nothing.
+QString wordsForFailure(int result, const VaultFileFailure &failure)
+{
+    if (!failure.namesAnItem())
+        return QString();
+    const QString path = QDir::toNativeSeparators(failure.path);
+    const QFileInfo item(failure.path);
+    const QString reason = failure.systemError != 0 ? QString::fromLocal8Bit(std::strerror(failure.systemError))
+                                                    : QString();
+    if (result == VaultFileNotRegularFile)
+        return L10n::localizedFormat(
+            QStringLiteral("\u201C%@\u201D is %@, not a file, and cannot be added to a Safe Deposit Box. Nothing was "
+                           "added: the Safe Deposit Box is as it was. Choose files and folders only."),
+            path, wordsForFileType(failure.fileType));
+    if (!failure.extracting)
+        return result == VaultFileReadError
+                   ? L10n::localizedFormat(QStringLiteral("The file \u201C%@\u201D could not be read (%@). Nothing was "
+                                                          "added: the Safe Deposit Box is as it was."),
+                                           path, reason)
+                   : QString();
+    const QString kept = L10n::localized(QStringLiteral("The files extracted before it were kept."));
+    switch (result) {
+    case VaultFileWriteError:
+        if (failure.systemError == ENOSPC || failure.systemError == EDQUOT)
+            return L10n::localizedFormat(
+                QStringLiteral("The disk is full: there is no room left for \u201C%@\u201D in %@. The files "
+                               "extracted before it were kept there, and the unfinished copy of \u201C%@\u201D "
+                               "was removed. Make room on the disk and extract again."),
+                item.fileName(), QDir::toNativeSeparators(item.path()), item.fileName());
+        return L10n::localizedFormat(QStringLiteral("\u201C%@\u201D could not be written (%@), and its unfinished "
+                                                    "copy was removed. %@"),
+                                     path, reason, kept);
+    case VaultFileCannotCreateOutput:
+        return L10n::localizedFormat(QStringLiteral("\u201C%@\u201D could not be created (%@). %@"), path, reason,
+                                     kept);
+    case VaultFileCannotCreateFolder:
+        return L10n::localizedFormat(QStringLiteral("The folder \u201C%@\u201D could not be made (%@). %@"), path,
+                                     reason, kept);
+    case VaultFileReadError:
+        return L10n::localizedFormat(QStringLiteral("\u201C%@\u201D could not be extracted: its data in the Safe "
+                                                    "Deposit Box is damaged. %@"),
+                                     path, kept);
+    default:
+        return QString();
+    }
+}
+
+} // namespace
 
 QString TLSafeDepositBoxTexts::stringFromFileSize(std::uint64_t byteCount)
 {
@@ -30,4 +106,17 @@ QString TLSafeDepositBoxTexts::stringFromRecordDate(double secondsSince1970)
     timeFormat.remove(QRegularExpression(QStringLiteral("\\s*t+\\s*")));
     return locale.toString(when.date(), QLocale::LongFormat) + QLatin1Char(' ')
         + locale.toString(when.time(), timeFormat.trimmed());
+}
+
+QString TLSafeDepositBoxTexts::failureMessage(int result, const VaultFileFailure &failure)
+{
+    const QString words = wordsForFailure(result, failure);
+    if (!words.isEmpty())
+        return words + QLatin1Char(' ') + L10n::localizedFormat(QStringLiteral("(Error code: %d)"), result);
+    if (failure.systemError != 0)
+        return L10n::localizedFormat(
+            QStringLiteral("Tessaloom has encountered a problem with the Safe Deposit Box file (%@). Error code: %d"),
+            QString::fromLocal8Bit(std::strerror(failure.systemError)), result);
+    return L10n::localizedFormat(
+        QStringLiteral("Tessaloom has encountered a problem with the Safe Deposit Box file. Error code: %d"), result);
 }

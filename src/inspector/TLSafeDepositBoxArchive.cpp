@@ -27,6 +27,7 @@ public:
     }
     VaultFileResult closeWithResult() override { return _zip.closeWithResult(); }
     void discard() override { _zip.discard(); }
+    VaultFileFailure lastFailure() const override { return _zip.lastFailure(); }
 
 private:
     VaultZIPFile _zip;

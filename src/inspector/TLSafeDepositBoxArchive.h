@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vault/VaultFileFailure.h"
 #include "vault/VaultFileResult.h"
 
 #include <QString>
@@ -29,6 +30,8 @@ public:
     virtual VaultFileResult closeWithResult() = 0;
     // Forgets the changes without writing them.
     virtual void discard() = 0;
+    // What the last failed call met (the item and why); empty when it named nothing.
+    virtual VaultFileFailure lastFailure() const { return {}; }
 
     // A new archive object of the current kind.
     static std::unique_ptr<TLSafeDepositBoxArchive> make();

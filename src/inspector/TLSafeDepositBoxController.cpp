@@ -159,6 +159,7 @@ void TLSafeDepositBoxController::releaseState()
     _safeDepositBoxFilename.clear();
     _filenames.clear();
     _destDirectory.clear();
+    _failure = {};
 }
 
 void TLSafeDepositBoxController::stop()
@@ -288,7 +289,8 @@ bool TLSafeDepositBoxController::startExtractOperation(VaultDatabase *database, 
     }
     bool made = false;
     if (folderKind != ExtractionFolder::Given && !QFileInfo(target).exists() && !QFileInfo(target).isSymLink()) {
-        if (::mkdir(QFile::encodeName(target).constData(), 0777) != 0)
+        // The user's alone, as everything the extraction makes in it.
+        if (::mkdir(QFile::encodeName(target).constData(), 0700) != 0)
             return refuseStart(folderNotMadeMessage(target, errno), modalWindow);
         made = true;
     }

@@ -2,6 +2,7 @@
 
 #include "inspector/TLSafeDepositBoxSheetDelegates.h"
 #include "vault/VaultFileCryptoDelegate.h"
+#include "vault/VaultFileFailure.h"
 #include "vault/VaultFileResult.h"
 #include "vault/VaultZIPFileDelegate.h"
 
@@ -16,6 +17,7 @@
 #include <memory>
 
 class QWidget;
+class TLSafeDepositBoxArchive;
 class TLSafeDepositBoxControllerDelegate;
 class VaultDatabase;
 
@@ -42,6 +44,7 @@ class TLSafeDepositBoxController : public std::enable_shared_from_this<TLSafeDep
                                    public VaultZIPFileArchiveOverwriteDelegate,
                                    public VaultZIPFileExtractionOverwriteDelegate,
                                    public VaultZIPFileExtractionProgressDelegate,
+                                   public VaultZIPFileStopDelegate,
                                    public VaultFileCryptoDelegate,
                                    public TLSafeDepBoxProgressSheetDelegate,
                                    public TLSafeDepBoxFileConflictSheetDelegate,
@@ -114,6 +117,7 @@ public:
     bool vaultZIPFileExtractionDidMakeProgress(uint32_t entryIndex, uint32_t entryCount, VaultZIPFile *) override;
     uint32_t vaultZIPFileArchiveWillOverwriteDestinationFile(const QString &entryPath, VaultZIPFile *) override;
     uint32_t vaultZIPFileExtractionWillOverwriteDestinationFile(const QString &path, VaultZIPFile *) override;
+    bool vaultZIPFileShouldStop(VaultZIPFile *) override;
 
     // --- The sheets' answers (main thread) ---
     void safeDepBoxProgressSheetButtonClicked(TLSafeDepBoxProgressSheetController &sheet, int button) override;
@@ -129,8 +133,8 @@ public:
     TLSafeDepBoxErrorSheetController *errorSheetController() const;
     TLDeleteSafeDepBoxContentsSheetController *deleteContentsSheetController() const;
 
-    // The texts of the error sheet for result R.
-    static QString errorMessageForResult(int result);
+    // The texts of the error sheet for result R, naming what `failure` met when it tells.
+    static QString errorMessageForResult(int result, const VaultFileFailure &failure = {});
     // The texts of the error sheet for an extraction refused before it started: a folder to
     // extract into that is, lies in or holds the data folder; a folder for the box that could
     // not be made (the errno of the attempt).
@@ -170,6 +174,7 @@ private:
     bool reportProgress(uint64_t done, uint64_t total);
     uint32_t askAboutConflict(const QString &path);
     bool stopRequested() const;
+    void rememberFailure(const TLSafeDepositBoxArchive &archive);
 
     void operationBegin();
     void operationMadeProgress(float percent);
@@ -204,6 +209,7 @@ private:
     QString _destDirectory;
     bool _openDestDirectoryAfterExtraction = false;
     int _resultCode = 0;
+    VaultFileFailure _failure; // what the archive met when the operation failed
     QPointer<QObject> _userParam;
     bool _isRunning = false;
     bool _needToStopImmediately = false;

@@ -1,6 +1,7 @@
 #include "inspector/TLSafeDepositBoxController.h"
 
 #include "app/TLAppTerminationController.h"
+#include "app/TLSafeDepositBoxTexts.h"
 #include "inspector/TLSafeDepBoxErrorSheetController.h"
 #include "inspector/TLSafeDepBoxFileConflictSheetController.h"
 #include "inspector/TLSafeDepBoxProgressSheetController.h"
@@ -113,7 +114,7 @@ void TLSafeDepositBoxController::safeDepBoxFileConflictSheetDidClose(TLSafeDepBo
         _progressSheetController->showSheet();
 }
 
-QString TLSafeDepositBoxController::errorMessageForResult(int result)
+QString TLSafeDepositBoxController::errorMessageForResult(int result, const VaultFileFailure &failure)
 {
     switch (result) {
     case VaultFileArchiveTooLarge:
@@ -122,8 +123,8 @@ QString TLSafeDepositBoxController::errorMessageForResult(int result)
             "completed. Add fewer files, or create additional Safe Deposit Boxes to store the content."));
     case VaultFileUnstorableName:
         return L10n::localized(QStringLiteral(
-            "An item could not be added because of its name: read with each \"\\\" as a folder separator, it "
-            "would hold \".\" or \"..\" as a part, or end in a separator. Rename the item and add it again."));
+            "An item could not be added because of its name: it would hold \".\" or \"..\" as a part, or end in "
+            "\"/\". Rename the item and add it again."));
     case VaultFileSourceHoldsVault:
         return L10n::localizedFormat(
             QStringLiteral("A Safe Deposit Box cannot hold Tessaloom's own data folder, %@, where the vault and the "
@@ -133,8 +134,7 @@ QString TLSafeDepositBoxController::errorMessageForResult(int result)
     default:
         break;
     }
-    return L10n::localizedFormat(
-        QStringLiteral("Tessaloom has encountered a problem with the Safe Deposit Box file. Error code: %d"), result);
+    return TLSafeDepositBoxTexts::failureMessage(result, failure);
 }
 
 QString TLSafeDepositBoxController::destinationHoldsVaultMessage()
@@ -188,7 +188,11 @@ void TLSafeDepositBoxController::operationEnd(int result)
 
 void TLSafeDepositBoxController::openErrorSheet(int result)
 {
-    openErrorSheet(errorMessageForResult(result), modalWindow());
+    const VaultFileFailure failure = [this] {
+        QMutexLocker guard(&_lock);
+        return _failure;
+    }();
+    openErrorSheet(errorMessageForResult(result, failure), modalWindow());
 }
 
 void TLSafeDepositBoxController::openErrorSheet(const QString &message, QWidget *modalWindow)

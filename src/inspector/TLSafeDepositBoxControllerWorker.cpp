@@ -111,6 +111,7 @@ VaultFileResult TLSafeDepositBoxController::addFilesOperation(const QString &con
     if (result == VaultFileOK) {
         // A write that fails leaves the plain archive as it was and ends the add.
         result = archive->closeWithResult();
+        rememberFailure(*archive);
         archive.reset();
     }
     if (result == VaultFileOK) {
@@ -134,8 +135,10 @@ VaultFileResult TLSafeDepositBoxController::addFilesOperation(const QString &con
     }
 
     // Whatever was changed goes unwritten: the plain archive is removed right after.
-    if (archive)
+    if (archive) {
+        rememberFailure(*archive);
         archive->discard();
+    }
     if (encrypting)
         removeFile(newContainer);
     removeFile(plainArchive);
@@ -158,12 +161,19 @@ VaultFileResult TLSafeDepositBoxController::extractFilesOperation(const QString 
         result = archive->openExisting(plainArchive);
         if (result == VaultFileOK)
             result = archive->extractAllFilesTo(destination, VaultZIPFileAsk | VaultZIPFileReportProgress);
+        rememberFailure(*archive);
         archive->discard(); // nothing to write: it was only read
         if (result == VaultFileOK)
             setCurrentStep(2);
     }
     removeFile(plainArchive);
     return result;
+}
+
+void TLSafeDepositBoxController::rememberFailure(const TLSafeDepositBoxArchive &archive)
+{
+    QMutexLocker guard(&_lock);
+    _failure = archive.lastFailure();
 }
 
 // --- Progress and questions (worker thread) ---
@@ -227,6 +237,8 @@ uint32_t TLSafeDepositBoxController::vaultZIPFileExtractionWillOverwriteDestinat
 {
     return askAboutConflict(path);
 }
+
+bool TLSafeDepositBoxController::vaultZIPFileShouldStop(VaultZIPFile *) { return stopRequested(); }
 
 uint32_t TLSafeDepositBoxController::askAboutConflict(const QString &path)
 {

@@ -1,6 +1,8 @@
 #include "vault/VaultFileIO.h"
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 ssize_t readFully(int fd, void *buffer, std::size_t length, std::int64_t offset)
@@ -39,6 +41,41 @@ bool writeFully(int fd, const void *buffer, std::size_t length, std::int64_t off
         done += std::size_t(n);
     }
     return true;
+}
+
+int openRegularFileForReading(const char *path, bool noFollow, mode_t *type)
+{
+    if (type != nullptr)
+        *type = 0;
+    struct stat st {};
+    if ((noFollow ? ::lstat(path, &st) : ::stat(path, &st)) != 0)
+        return -1;
+    if (type != nullptr)
+        *type = st.st_mode & S_IFMT;
+    if (!S_ISREG(st.st_mode)) {
+        errno = EINVAL;
+        return -1;
+    }
+    // Non-blocking, so that an item that turned into a pipe or a device since the check
+    // cannot hold the open; the check on the open file then refuses it.
+    int fd;
+    do {
+        fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (noFollow ? O_NOFOLLOW : 0));
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return -1;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = S_ISREG(st.st_mode) ? errno : EINVAL;
+        if (type != nullptr)
+            *type = st.st_mode & S_IFMT;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
 }
 
 void UniqueFd::reset(int fd)

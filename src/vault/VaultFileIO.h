@@ -13,6 +13,13 @@ ssize_t readFully(int fd, void *buffer, std::size_t length, std::int64_t offset 
 // Writes all `length` bytes, at `offset` when it is not negative; false on any failure.
 bool writeFully(int fd, const void *buffer, std::size_t length, std::int64_t offset = -1);
 
+// Opens `path` for reading only when it is a regular file, and so that the open can never
+// block: the item's type is checked before the open (a pipe, socket or device is never
+// opened) and again on the open file. With `noFollow` a symbolic link is not followed.
+// -1 with errno set on failure; EINVAL when the item is not a regular file. `type`, when
+// given, receives the item's type bits (S_IFMT of st_mode), 0 when it could not be read.
+int openRegularFileForReading(const char *path, bool noFollow, mode_t *type = nullptr);
+
 // Owns a file descriptor and closes it when it goes.
 class UniqueFd
 {

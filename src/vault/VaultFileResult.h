@@ -10,7 +10,7 @@ enum VaultFileResult : int {
     VaultFileArchiveNotOpen = 4,
     VaultFileCannotCreateOutput = 5,
     VaultFileCannotCreateFolder = 6,
-    VaultFileUnstorableName = 7,       // a name that, "\\" read as "/", could never be extracted
+    VaultFileUnstorableName = 7,       // a name that could never be extracted
     VaultFileDestinationExists = 8,
     VaultFileReadError = 9,
     VaultFileWriteError = 10,
@@ -19,6 +19,7 @@ enum VaultFileResult : int {
     VaultFileArchiveTooLarge = 13,     // the archive would grow past 2 GB
     VaultFileSourceHoldsVault = 14,    // an item to add is, holds or lies in the data folder
     VaultFileEntryExists = 15,         // an entry, or the archive file, already exists
+    VaultFileNotRegularFile = 16,      // an item to add is a pipe, socket or device
     VaultFileDestinationFolderMissing = 18, // or a path element on the way is not a folder
     VaultFileSourceNotFolder = 19,
     VaultFileCancelled = 20,

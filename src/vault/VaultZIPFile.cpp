@@ -192,11 +192,17 @@ VaultFileResult VaultZIPFile::closeWithResult()
             nullptr, &progress);
         m_hooks->beforeCommit = [&progress] { return progress.finish(); };
     }
+    m_lastFailure = {};
     VaultFileResult result = VaultFileOK;
     if (zip_close(m_archive) != 0) {
-        result = mappedError(zip_get_error(m_archive));
+        zip_error_t *error = zip_get_error(m_archive);
+        result = mappedError(error);
         if (result == VaultFileOK)
             result = VaultFileBadArgument;
+        if (m_lastFailure.namesAnItem()) // an added file that could not be read at the write
+            result = m_lastFailure.result;
+        else
+            failed(result, std::string(), zip_error_system_type(error) == ZIP_ET_SYS ? zip_error_code_system(error) : 0);
         zip_discard(m_archive); // the archive file is unchanged; drop what was not written
     }
     forgetArchive();
@@ -218,6 +224,19 @@ void VaultZIPFile::forgetArchive()
     m_fileSize = 0;
     m_namesIgnoringCase.clear();
     m_countedSizes.clear();
+}
+
+VaultFileResult VaultZIPFile::failed(VaultFileResult result, const std::string &path, int systemError,
+                                     bool extracting, unsigned fileType)
+{
+    m_lastFailure = {result, displayPath(path), systemError, fileType, extracting};
+    return result;
+}
+
+bool VaultZIPFile::stopRequested()
+{
+    auto *asker = dynamic_cast<VaultZIPFileStopDelegate *>(m_delegate);
+    return asker != nullptr && asker->vaultZIPFileShouldStop(this);
 }
 
 void VaultZIPFile::rememberName(const std::string &name, uint64_t index)

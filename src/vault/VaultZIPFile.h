@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vault/VaultFileFailure.h"
 #include "vault/VaultFileResult.h"
 #include "vault/VaultZIPFileDelegate.h"
 
@@ -61,41 +62,52 @@ public:
     // Writes the archive if it was changed and forgets it. The result is not reported.
     void close();
     // The same, with the result: 0 when the archive was written (or needed no write), 20 when
-    // the progress delegate stopped the write, another code when the write failed. After a
-    // failure the archive file is exactly as it was and the changes are discarded.
+    // the progress delegate (or the stop delegate, asked between the pieces of each added file)
+    // stopped the write, 9 when an added file could not be read then (lastFailure names it),
+    // another code when the write failed. After a failure the archive file is exactly as it
+    // was and the changes are discarded.
     VaultFileResult closeWithResult();
     // Forgets an open archive without writing it: the file stays exactly as it was.
     void discard();
 
-    // Names are stored with every "\\" turned into "/", folders and files alike. A name that
-    // would then hold a "." or ".." component, or a file's name ending in "/", could never be
-    // extracted: adding it fails with 7 and stores nothing of it.
+    // Names are stored as they are: "/" alone separates folders, and a "\\" is part of a name
+    // and comes back in it. A name that would hold a "." or ".." component, or a file's name
+    // ending in "/", could never be extracted: adding it fails with 7 and stores nothing of it.
 
     // A directory entry for `path` (one leading "/" dropped, "/" appended when missing; "/"
     // itself gives the entry "/"). 15 when exactly that entry exists.
     VaultFileResult createDirectoryInPath(const QString &path);
-    // Adds the file `filePath` as the entry `directoryPath` + its file name.
+    // Adds the file `filePath` as the entry `directoryPath` + its file name. Only a regular file
+    // is added (16 for a pipe, socket or device, which is never opened); one that cannot be
+    // read gives 9.
     VaultFileResult addFile(const QString &filePath, const QString &directoryPath, uint32_t flags);
     // Adds the contents of `folderPath` (not the folder itself) below `directoryPath`,
-    // recursively; symbolic links and special files are skipped. The first failure ends it.
+    // recursively; symbolic links and special files are skipped, never opened. The first
+    // failure ends it, and so does a stop delegate's stop, asked before each item.
     VaultFileResult addFolder(const QString &folderPath, const QString &directoryPath, uint32_t flags);
     // Extracts every entry below `destination`. Nothing is written outside it: entries with a
     // ".." component are skipped and symbolic links below it are never followed. Each file is
     // written under a hidden temporary name in its folder (".NAME" + kPartialFileSuffix) and
     // takes its own name when it is whole; a failure removes the temporary, a kill leaves it.
+    // The folders it makes are private to the user (0700), as its files are (0600). A delegate
+    // that can stop the extraction is asked between pieces of a file, so a stop ends it soon.
     VaultFileResult extractAllFilesTo(const QString &destination, uint32_t flags);
 
     zip_t *archive() const { return m_archive; }
     // Running total of the stored size of the archive's entries (added files by plain size).
     uint64_t fileSize() const { return m_fileSize; }
+    // What the last failed add, extraction or close met (the item and why), for the words on
+    // screen; empty after a success or a failure with nothing to name.
+    const VaultFileFailure &lastFailure() const { return m_lastFailure; }
 
 private:
     struct CloseProgress;
 
     VaultFileResult openArchive(const QString &path, int zipFlags);
     VaultFileResult createDirectoryEntry(const std::string &path);
-    // 1 for an empty source or a null folder path, 4 without an archive, else 0.
-    VaultFileResult checkAddArguments(const QString &sourcePath, const QString &directoryPath) const;
+    // Forgets the last failure. 1 for an empty source or a null folder path, 4 without an
+    // archive, else 0.
+    VaultFileResult beginAdding(const QString &sourcePath, const QString &directoryPath);
     VaultFileResult addFileEntry(const std::string &file, const std::string &directory,
                                  uint32_t flags, bool noFollow);
     VaultFileResult walkFolder(const std::string &folder, const std::string &directory,
@@ -106,6 +118,9 @@ private:
     int64_t locateIgnoringCase(const std::string &name) const;
     void rememberName(const std::string &name, uint64_t index);
     void forgetArchive();
+    VaultFileResult failed(VaultFileResult result, const std::string &path, int systemError,
+                           bool extracting = false, unsigned fileType = 0);
+    bool stopRequested();
 
     VaultZIPFileDelegate *m_delegate = nullptr;
     bool m_notifyDelegateOfArchivalProgress = false;
@@ -114,6 +129,7 @@ private:
     ArchiveFileSourceHooks *m_hooks = nullptr; // belongs to the archive's source
     std::unordered_map<std::string, uint64_t> m_namesIgnoringCase; // first index per folded name
     std::unordered_map<uint64_t, uint64_t> m_countedSizes; // entries given data since opening
+    VaultFileFailure m_lastFailure;
 };
 
 // The VaultFileResult of a libzip error code.

@@ -1,10 +1,12 @@
 #include "vault/VaultZIPFile.h"
 
+#include "vault/VaultFileIO.h"
 #include "vault/VaultZIPFileHelpers.h"
 #include "vault/VaultZIPSources.h"
 
 #include <zip.h>
 
+#include <cerrno>
 #include <cmath>
 #include <ctime>
 #include <dirent.h>
@@ -33,14 +35,11 @@ constexpr double kStoreEntropyBits = 7.5;
 // gain.
 constexpr zip_uint32_t kDeflateLevel = 6;
 
-// A name as the archive stores it: backslashes turned into slashes, one leading slash dropped
-// ("/" and "" both name the root). Files and folders are named the same way.
+// A name as the archive stores it: one leading slash dropped ("/" and "" both name the root).
+// A backslash is part of a name, as the file system has it. Files and folders are named the
+// same way.
 std::string archiveName(std::string name)
 {
-    for (char &c : name) {
-        if (c == '\\')
-            c = '/';
-    }
     if (!name.empty() && name[0] == '/')
         name.erase(0, 1);
     return name;
@@ -73,12 +72,10 @@ bool isExtractableName(const std::string &name, bool directory)
     return directory || (!name.empty() && name.back() != '/');
 }
 
-// Whether a sample of the file looks like compressed or random data (about 8 bits per byte).
-bool looksIncompressible(const std::string &path, uint64_t size, bool noFollow)
+// Whether a sample of the open file looks like compressed or random data (about 8 bits per
+// byte).
+bool looksIncompressible(int fd, uint64_t size)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (noFollow ? O_NOFOLLOW : 0));
-    if (fd < 0)
-        return false;
     const bool large = size >= kLargeFileSize;
     std::vector<unsigned char> sample(large ? kLargeFileSlice : kSmallFileSlice);
     uint64_t histogram[256] = {};
@@ -92,7 +89,6 @@ bool looksIncompressible(const std::string &path, uint64_t size, bool noFollow)
             ++histogram[sample[static_cast<size_t>(i)]];
         total += static_cast<uint64_t>(n);
     }
-    ::close(fd);
     if (total == 0)
         return false;
     double entropy = 0;
@@ -159,8 +155,9 @@ VaultFileResult VaultZIPFile::createDirectoryEntry(const std::string &path)
     return VaultFileOK;
 }
 
-VaultFileResult VaultZIPFile::checkAddArguments(const QString &sourcePath, const QString &directoryPath) const
+VaultFileResult VaultZIPFile::beginAdding(const QString &sourcePath, const QString &directoryPath)
 {
+    m_lastFailure = {};
     if (sourcePath.isEmpty() || directoryPath.isNull())
         return VaultFileBadArgument;
     return m_archive == nullptr ? VaultFileArchiveNotOpen : VaultFileOK;
@@ -169,7 +166,7 @@ VaultFileResult VaultZIPFile::checkAddArguments(const QString &sourcePath, const
 VaultFileResult VaultZIPFile::addFile(const QString &filePath, const QString &directoryPath,
                                       uint32_t flags)
 {
-    if (const VaultFileResult checked = checkAddArguments(filePath, directoryPath); checked != VaultFileOK)
+    if (const VaultFileResult checked = beginAdding(filePath, directoryPath); checked != VaultFileOK)
         return checked;
     try {
         return addFileEntry(fsPath(filePath), directoryPath.toUtf8().toStdString(), flags, false);
@@ -186,18 +183,32 @@ VaultFileResult VaultZIPFile::addFileEntry(const std::string &file, const std::s
     if (!isExtractableName(name, false))
         return VaultFileUnstorableName;
 
-    zip_source_t *source = zip_source_filename(m_archive, file.c_str(), 0, -1, noFollow);
+    // Only a regular file that can be read is added: a pipe, a socket or a device is refused
+    // without being opened, so nothing can hold the add.
+    mode_t type = 0;
+    const UniqueFd sampled(openRegularFileForReading(file.c_str(), noFollow, &type));
+    if (sampled.get() < 0) {
+        if (type != 0 && !S_ISREG(type))
+            return failed(VaultFileNotRegularFile, file, 0, false, type);
+        return failed(VaultFileReadError, file, errno);
+    }
+    FileSourceHooks hooks;
+    hooks.shouldStop = [this] { return stopRequested(); };
+    hooks.failedToRead = [this, file](int systemError) { failed(VaultFileReadError, file, systemError); };
+    zip_source_t *source = zip_source_filename(m_archive, file.c_str(), 0, -1, noFollow, std::move(hooks));
     if (source == nullptr)
         return mappedError(zip_get_error(m_archive));
     // The entry's size as the library will see it: the file's plain size.
     zip_stat_t st;
     if (zip_source_stat(source, &st) != 0) {
-        const VaultFileResult result = mappedError(zip_source_error(source));
+        zip_error_t *error = zip_source_error(source);
+        const VaultFileResult result =
+            failed(mappedError(error), file, zip_error_system_type(error) == ZIP_ET_SYS ? zip_error_code_system(error) : 0);
         zip_source_free(source);
         return result;
     }
     const uint64_t size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
-    const bool store = size > 0 && looksIncompressible(file, size, noFollow);
+    const bool store = size > 0 && looksIncompressible(sampled.get(), size);
     const auto giveUp = [source](VaultFileResult result) {
         zip_source_free(source);
         return result;
@@ -263,7 +274,7 @@ VaultFileResult VaultZIPFile::addFileEntry(const std::string &file, const std::s
 VaultFileResult VaultZIPFile::addFolder(const QString &folderPath, const QString &directoryPath,
                                         uint32_t flags)
 {
-    if (const VaultFileResult checked = checkAddArguments(folderPath, directoryPath); checked != VaultFileOK)
+    if (const VaultFileResult checked = beginAdding(folderPath, directoryPath); checked != VaultFileOK)
         return checked;
     const std::string folder = fsPath(folderPath);
     struct stat st {};
@@ -293,6 +304,8 @@ VaultFileResult VaultZIPFile::walkFolder(const std::string &folder, const std::s
     const bool asking = (flags & VaultZIPFileAsk) && asker != nullptr;
 
     while (dirent *item = ::readdir(dir)) {
+        if (stopRequested()) // a folder of many items ends soon too
+            return VaultFileCancelled;
         const std::string name = item->d_name;
         if (name == "." || name == "..")
             continue;
@@ -333,7 +346,7 @@ VaultFileResult VaultZIPFile::walkFolder(const std::string &folder, const std::s
             if (result != VaultFileOK)
                 return result;
         }
-        // Symbolic links, devices, sockets and pipes are skipped.
+        // Symbolic links, devices, sockets and pipes are skipped, never opened.
     }
     return VaultFileOK;
 }

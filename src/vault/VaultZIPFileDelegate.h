@@ -56,3 +56,12 @@ public:
     virtual bool vaultZIPFileExtractionDidMakeProgress(uint32_t entryIndex, uint32_t entryCount,
                                                        VaultZIPFile *zipFile) = 0;
 };
+
+// Asked between the pieces of a long piece of work (a file being extracted, the data of an entry
+// being written at close): true stops it soon, as a false progress answer would, with 20.
+class VaultZIPFileStopDelegate
+{
+public:
+    virtual ~VaultZIPFileStopDelegate() = default;
+    virtual bool vaultZIPFileShouldStop(VaultZIPFile *zipFile) = 0;
+};

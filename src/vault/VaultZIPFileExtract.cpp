@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
@@ -22,6 +23,33 @@ using namespace VaultZIPFileHelpers;
 namespace {
 
 constexpr size_t kExtractBufferSize = 16384;
+// The folders an extraction makes are the user's alone, as its files are (0600).
+constexpr mode_t kFolderMode = 0700;
+
+// Gives `from` the name `to` in `folder` unless something already has that name (EEXIST then),
+// where the file system or the system cannot refuse in the rename itself (EINVAL, ENOSYS): the
+// file is linked under the new name, which fails on an existing one, and the old name removed.
+// A file system without hard links is asked last, with a plain rename after a check.
+int renameWithoutReplacing(int folder, const char *from, const char *to)
+{
+    // The system call itself: the C library's wrapper may report a missing call as EINVAL.
+    if (::syscall(SYS_renameat2, folder, from, folder, to, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+    if (::linkat(folder, from, folder, to, 0) == 0) {
+        ::unlinkat(folder, from, 0);
+        return 0;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK)
+        return -1;
+    struct stat st {};
+    if (::fstatat(folder, to, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::renameat(folder, from, folder, to);
+}
 
 // A file being extracted, written under a temporary name in its folder and given its own name
 // only when it is whole, so that an extraction that is killed leaves no cut-off file under a
@@ -70,25 +98,15 @@ public:
     int fd() const { return m_fd.get(); }
 
     // Closes the file and gives it its own name, over an existing item only with `replace`.
+    // A failure leaves errno set.
     VaultFileResult commit(bool replace)
     {
         if (!m_fd.close())
             return VaultFileWriteError;
         const char *from = m_name.c_str();
         const char *to = m_finalName.c_str();
-        int renamed;
-        if (replace) {
-            renamed = ::renameat(m_folder, from, m_folder, to);
-        } else {
-            renamed = ::renameat2(m_folder, from, m_folder, to, RENAME_NOREPLACE);
-            if (renamed != 0 && errno == EINVAL) { // a file system that cannot refuse in the rename
-                struct stat st {};
-                if (::fstatat(m_folder, to, &st, AT_SYMLINK_NOFOLLOW) == 0)
-                    errno = EEXIST;
-                else
-                    renamed = ::renameat(m_folder, from, m_folder, to);
-            }
-        }
+        const int renamed = replace ? ::renameat(m_folder, from, m_folder, to)
+                                    : renameWithoutReplacing(m_folder, from, to);
         if (renamed != 0)
             return errno == EEXIST ? VaultFileDestinationExists : VaultFileCannotCreateOutput;
         m_committed = true;
@@ -112,6 +130,7 @@ VaultFileResult VaultZIPFile::extractAllFilesTo(const QString &destination, uint
         return VaultFileBadArgument;
     if (m_archive == nullptr)
         return VaultFileArchiveNotOpen;
+    m_lastFailure = {};
     const std::string dest = fsPath(destination);
     UniqueFd destFd(::open(dest.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (destFd.get() < 0)
@@ -203,19 +222,26 @@ VaultFileResult VaultZIPFile::extractEntry(uint64_t index, int destinationFd,
     // Walk down from the destination one folder at a time, making missing ones, and never
     // through a symbolic link.
     const size_t folders = components.size() - 1; // the last one is made below
+    const auto folderFailed = [&](VaultFileResult result, size_t upTo, int error) {
+        std::string path = destination;
+        for (size_t k = 0; k <= upTo; ++k)
+            path = appendPathComponent(path, components[k]);
+        return failed(result, path, error, true);
+    };
     UniqueFd current;
     int at = destinationFd;
     for (size_t i = 0; i < folders; ++i) {
         const char *part = components[i].c_str();
         int fd = ::openat(at, part, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0 && errno == ENOENT) {
-            if (::mkdirat(at, part, 0777) != 0 && errno != EEXIST)
-                return VaultFileCannotCreateFolder;
+            if (::mkdirat(at, part, kFolderMode) != 0 && errno != EEXIST)
+                return folderFailed(VaultFileCannotCreateFolder, i, errno);
             fd = ::openat(at, part, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         }
         if (fd < 0)
-            return (errno == ENOTDIR || errno == ELOOP) ? VaultFileDestinationFolderMissing
-                                                        : VaultFileCannotCreateFolder;
+            return folderFailed((errno == ENOTDIR || errno == ELOOP) ? VaultFileDestinationFolderMissing
+                                                                     : VaultFileCannotCreateFolder,
+                                i, errno);
         current.reset(fd);
         at = fd;
     }
@@ -224,17 +250,19 @@ VaultFileResult VaultZIPFile::extractEntry(uint64_t index, int destinationFd,
     const bool exists = ::fstatat(at, last, &existing, AT_SYMLINK_NOFOLLOW) == 0;
 
     if (isDirectory) {
-        if (::mkdirat(at, last, 0777) != 0 && !exists
-            && ::fstatat(at, last, &existing, AT_SYMLINK_NOFOLLOW) != 0)
-            return VaultFileCannotCreateFolder;
+        if (::mkdirat(at, last, kFolderMode) != 0 && !exists) {
+            const int error = errno;
+            if (::fstatat(at, last, &existing, AT_SYMLINK_NOFOLLOW) != 0)
+                return failed(VaultFileCannotCreateFolder, outputPath, error, true);
+        }
         return VaultFileOK;
     }
 
     const bool replace = (flags & VaultZIPFileReplace) != 0;
     if (exists && !replace)
         return VaultFileDestinationExists;
-    if (exists && S_ISDIR(existing.st_mode))
-        return VaultFileCannotCreateOutput; // a folder is never replaced by a file
+    if (exists && S_ISDIR(existing.st_mode)) // a folder is never replaced by a file
+        return failed(VaultFileCannotCreateOutput, outputPath, EISDIR, true);
     zip_file_t *entry = zip_fopen_index(m_archive, index, 0);
     if (entry == nullptr)
         return mappedError(zip_get_error(m_archive));
@@ -244,18 +272,28 @@ VaultFileResult VaultZIPFile::extractEntry(uint64_t index, int destinationFd,
     } entryCloser{entry};
     PartialOutput out(at, last);
     if (!out.create())
-        return VaultFileCannotCreateOutput;
+        return failed(VaultFileCannotCreateOutput, outputPath, errno, true);
 
+    // The stop is asked between pieces, so that a large file ends soon too; the temporary goes.
     for (;;) {
+        if (stopRequested())
+            return VaultFileCancelled;
         const zip_int64_t n = zip_fread(entry, buffer, kExtractBufferSize);
         if (n < 0)
-            return VaultFileReadError; // a damaged entry, e.g. a CRC mismatch
+            return failed(VaultFileReadError, outputPath, 0, true); // a damaged entry, e.g. a CRC mismatch
         if (n == 0)
             break;
-        if (!writeFully(out.fd(), buffer, static_cast<size_t>(n)))
-            return VaultFileWriteError;
+        errno = 0;
+        if (!writeFully(out.fd(), buffer, static_cast<size_t>(n))) {
+            const int error = errno;
+            return failed(VaultFileWriteError, outputPath, error, true);
+        }
     }
     // An overwrite replaces the old item in the rename: a symbolic link there is replaced,
     // never followed.
-    return out.commit(replace);
+    const VaultFileResult committed = out.commit(replace);
+    const int error = errno;
+    return committed == VaultFileOK || committed == VaultFileDestinationExists
+               ? committed
+               : failed(committed, outputPath, error, true);
 }

@@ -13,7 +13,7 @@ QString displayPath(const std::string &path) { return QFile::decodeName(path.c_s
 
 bool endsWithSeparator(const std::string &s)
 {
-    return !s.empty() && (s.back() == '/' || s.back() == '\\');
+    return !s.empty() && s.back() == '/';
 }
 
 std::string lastPathComponent(const std::string &path)

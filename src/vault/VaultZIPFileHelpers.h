@@ -17,6 +17,8 @@ namespace VaultZIPFileHelpers {
 std::string fsPath(const QString &path);
 QString displayPath(const std::string &path);
 
+// Whether `s` ends in "/", the one separator of both the file system and the archive (a "\\"
+// is part of a name).
 bool endsWithSeparator(const std::string &s);
 // The last "/"-separated component, ignoring trailing slashes ("/a/b/" gives "b").
 std::string lastPathComponent(const std::string &path);

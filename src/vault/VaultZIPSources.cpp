@@ -13,14 +13,11 @@
 
 namespace {
 
-int openForReading(const char *path, bool noFollow)
+int openForReading(const char *path)
 {
-    int flags = O_RDONLY | O_CLOEXEC;
-    if (noFollow)
-        flags |= O_NOFOLLOW;
     int fd;
     do {
-        fd = ::open(path, flags);
+        fd = ::open(path, O_RDONLY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     return fd;
 }
@@ -50,10 +47,17 @@ struct FileSource {
     zip_uint64_t start = 0;
     zip_int64_t length = -1; // -1: to the end of the file
     bool noFollow = false;
+    FileSourceHooks hooks;
     int fd = -1;
     zip_uint64_t position = 0; // bytes read since open
     zip_error_t error;
 };
+
+void tellReadFailure(FileSource *src, int systemError)
+{
+    if (src->hooks.failedToRead)
+        src->hooks.failedToRead(systemError);
+}
 
 zip_int64_t fileSourceCallback(void *userdata, void *data, zip_uint64_t len, zip_source_cmd_t cmd)
 {
@@ -61,9 +65,10 @@ zip_int64_t fileSourceCallback(void *userdata, void *data, zip_uint64_t len, zip
     switch (cmd) {
     case ZIP_SOURCE_OPEN: {
         closeFd(src->fd);
-        src->fd = openForReading(src->path.c_str(), src->noFollow);
+        src->fd = openRegularFileForReading(src->path.c_str(), src->noFollow);
         if (src->fd < 0) {
             zip_error_set(&src->error, ZIP_ER_OPEN, errno);
+            tellReadFailure(src, errno);
             return -1;
         }
         if (src->start > 0 && ::lseek(src->fd, static_cast<off_t>(src->start), SEEK_SET) < 0) {
@@ -75,6 +80,10 @@ zip_int64_t fileSourceCallback(void *userdata, void *data, zip_uint64_t len, zip
         return 0;
     }
     case ZIP_SOURCE_READ: {
+        if (src->hooks.shouldStop && src->hooks.shouldStop()) {
+            zip_error_set(&src->error, ZIP_ER_CANCELLED, 0);
+            return -1;
+        }
         zip_uint64_t want = len;
         if (src->length >= 0) {
             const auto left = static_cast<zip_uint64_t>(src->length) - src->position;
@@ -84,6 +93,7 @@ zip_int64_t fileSourceCallback(void *userdata, void *data, zip_uint64_t len, zip
         const zip_int64_t n = readFully(src->fd, data, want, std::int64_t(src->start + src->position));
         if (n < 0) {
             zip_error_set(&src->error, ZIP_ER_READ, errno);
+            tellReadFailure(src, errno);
             return -1;
         }
         src->position += static_cast<zip_uint64_t>(n);
@@ -99,7 +109,7 @@ zip_int64_t fileSourceCallback(void *userdata, void *data, zip_uint64_t len, zip
         int fd = src->fd;
         const bool opened = fd < 0;
         if (opened) {
-            fd = openForReading(src->path.c_str(), src->noFollow);
+            fd = openRegularFileForReading(src->path.c_str(), src->noFollow);
             if (fd < 0) {
                 zip_error_set(&src->error, ZIP_ER_OPEN, errno);
                 return -1;
@@ -170,7 +180,7 @@ zip_int64_t archiveSourceCallback(void *userdata, void *data, zip_uint64_t len,
     switch (cmd) {
     case ZIP_SOURCE_OPEN:
         closeFd(src->readFd);
-        src->readFd = openForReading(src->path.c_str(), false);
+        src->readFd = openForReading(src->path.c_str());
         if (src->readFd < 0) {
             zip_error_set(&src->error, ZIP_ER_OPEN, errno);
             return -1;
@@ -302,7 +312,7 @@ zip_int64_t archiveSourceCallback(void *userdata, void *data, zip_uint64_t len,
 } // namespace
 
 zip_source_t *zip_source_filename(zip_t *archive, const char *path, zip_int64_t start,
-                                  zip_int64_t length, bool noFollow)
+                                  zip_int64_t length, bool noFollow, FileSourceHooks hooks)
 {
     if (archive == nullptr)
         return nullptr;
@@ -317,6 +327,7 @@ zip_source_t *zip_source_filename(zip_t *archive, const char *path, zip_int64_t 
     }
     try {
         src->path = path;
+        src->hooks = std::move(hooks);
     } catch (const std::bad_alloc &) {
         delete src;
         zip_error_set(zip_get_error(archive), ZIP_ER_MEMORY, 0);

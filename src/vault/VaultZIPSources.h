@@ -11,10 +11,19 @@
 // A data source reading `path` from `start` for `length` bytes (-1 or 0: to the end of the
 // file), for zip_file_add and zip_file_replace. The file is opened only while the archive is
 // written and closed as soon as the entry is done. With `noFollow` the file is opened without
-// following a symbolic link (for files found by a folder walk). Returns nullptr and sets the
+// following a symbolic link (for files found by a folder walk). Only a regular file is ever
+// opened, and never so that the open could block (openRegularFileForReading): anything else
+// fails to open with EINVAL as its system error. Returns nullptr and sets the
 // archive's error on bad arguments ("Invalid argument") or no memory ("Malloc failure").
+// `hooks` are asked and told while the archive is written.
+struct FileSourceHooks {
+    // Asked before each read: true fails the read, and so the write, with ZIP_ER_CANCELLED.
+    std::function<bool()> shouldStop;
+    // Told the system's error number when the file cannot be opened or read.
+    std::function<void(int systemError)> failedToRead;
+};
 zip_source_t *zip_source_filename(zip_t *archive, const char *path, zip_int64_t start,
-                                  zip_int64_t length, bool noFollow = false);
+                                  zip_int64_t length, bool noFollow = false, FileSourceHooks hooks = {});
 
 // The sum over the entries not flagged as deleted of each entry's compressed size, or its plain
 // size when it is stored uncompressed. An entry whose information cannot be read counts 0;

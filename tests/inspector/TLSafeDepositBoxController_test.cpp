@@ -10,11 +10,15 @@
 #include "vault/VaultZIPFile.h"
 
 #include "support/QtTestMain.h"
+#include "support/Screenshots.h"
+#include "support/SpecialFiles.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -40,6 +44,8 @@ struct FakeArchiveScript
 {
     VaultFileResult addResult = VaultFileOK;
     VaultFileResult closeResult = VaultFileOK;
+    VaultFileResult extractResult = VaultFileOK;
+    VaultFileFailure failure; // what the failing call met
     int discards = 0;
     int closes = 0;
 };
@@ -53,13 +59,14 @@ public:
     VaultFileResult openExisting(const QString &) override { return VaultFileOK; }
     VaultFileResult addFile(const QString &, const QString &, uint32_t) override { return _script.addResult; }
     VaultFileResult addFolder(const QString &, const QString &, uint32_t) override { return _script.addResult; }
-    VaultFileResult extractAllFilesTo(const QString &, uint32_t) override { return VaultFileOK; }
+    VaultFileResult extractAllFilesTo(const QString &, uint32_t) override { return _script.extractResult; }
     VaultFileResult closeWithResult() override
     {
         ++_script.closes;
         return _script.closeResult;
     }
     void discard() override { ++_script.discards; }
+    VaultFileFailure lastFailure() const override { return _script.failure; }
 
 private:
     FakeArchiveScript &_script;
@@ -110,6 +117,17 @@ class TLSafeDepositBoxControllerTest : public QObject
         unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), plain, entry});
         unzip.waitForFinished(30000);
         return unzip.readAllStandardOutput();
+    }
+
+    // Starts an extraction into `dest` on a new controller owned by `delegate`, with its error sheet.
+    bool startExtract(RecordingBoxDelegate &delegate, int64_t row, const QString &dest, bool intoNamedFolder,
+                      bool reveal)
+    {
+        delegate.owned = TLSafeDepositBoxController::create();
+        delegate.owned->setDelegate(&delegate);
+        delegate.owned->setDisplaysErrorOnFailure(true);
+        return delegate.owned->startExtractOperationWithDatabase(BoxTestWorld::db(), row, dest, intoNamedFolder, reveal,
+                                                                 &world->window);
     }
 
 private slots:
@@ -305,7 +323,9 @@ private slots:
         QTest::addColumn<int>("discards");
         // Reading process memory at address 0 fails even for root: the failure comes at the
         // archive write.
-        QTest::newRow("source cannot be read") << "/proc/self/mem" << -1 << -1 << "Error code: " << 0 << 0;
+        QTest::newRow("source cannot be read")
+            << "/proc/self/mem" << -1 << -1
+            << "\u201c/proc/self/mem\u201d could not be read (Input/output error). Nothing was added" << 0 << 0;
         QTest::newRow("box full") << "" << int(VaultFileArchiveTooLarge) << 0 << "maximum capacity (2GB)" << 0 << 1;
         QTest::newRow("archive write fails") << "" << 0 << int(VaultFileWriteError) << "Error code: 10" << 1 << 0;
     }
@@ -410,6 +430,138 @@ private slots:
         buttonOf(box->errorSheetController(), "okButton")->click();
     }
 
+    void addingWhatIsNoFileIsRefusedInWordsThatNameIt_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("inFolder"); // inside an added folder: passed over
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("named pipe") << "pipe" << false << int(VaultFileNotRegularFile) << "is a named pipe, not a file";
+        QTest::newRow("socket") << "socket" << false << int(VaultFileNotRegularFile) << "is a socket, not a file";
+        QTest::newRow("character device") << "device" << false << int(VaultFileNotRegularFile)
+                                          << "is a character device, not a file";
+        QTest::newRow("missing file") << "missing" << false << int(VaultFileReadError)
+                                      << "could not be read (No such file or directory)";
+        QTest::newRow("pipe in a folder") << "pipe" << true << 0 << "";
+        QTest::newRow("socket in a folder") << "socket" << true << 0 << "";
+        QTest::newRow("device in a folder") << "device" << true << 0 << "";
+    }
+
+    void addingWhatIsNoFileIsRefusedInWordsThatNameIt()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, inFolder);
+        QFETCH(int, result);
+        QFETCH(QString, words);
+        QString container;
+        QByteArray hash;
+        const int64_t row = makeFilledBox(container, hash);
+        const QString folder = world->scratch.filePath(QStringLiteral("chosen"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString item = folder + "/" + kind;
+        const QByteArray itemName = QFile::encodeName(item);
+        const int socketFd = kind == "missing" ? 0 : SpecialFiles::make(kind, item);
+        QVERIFY(socketFd >= 0);
+        if (inFolder)
+            world->makeFile(QStringLiteral("chosen/beside.txt"), "beside");
+        RecordingBoxDelegate delegate;
+        QVERIFY(world->startAdd(delegate, row, {inFolder ? folder : item}));
+        auto box = delegate.owned;
+        const bool ended = QTest::qWaitFor([&] { return delegate.ends == 1; }, 10000);
+        if (!ended && kind == "pipe") // let go of a worker held in the open of the pipe
+            ::close(::open(itemName.constData(), O_WRONLY | O_NONBLOCK));
+        if (socketFd > 0)
+            ::close(socketFd);
+        QVERIFY2(ended, "the add did not end: its worker is held by the item");
+        QCOMPARE(delegate.endResult, result);
+        QCOMPARE(BoxTestWorld::leftovers(), QStringList());
+        if (inFolder) {
+            QCOMPARE(filesOnly(world->entriesOfContainer(container)), (QStringList{"a.txt", "beside.txt"}));
+            return;
+        }
+        QCOMPARE(BoxTestWorld::hashOf(container), hash);
+        QVERIFY(box->errorSheetController() && box->errorSheetController()->isSheetOpen());
+        const QString message = labelOf(box->errorSheetController(), "messageLabel");
+        qInfo("%s: %s", qPrintable(kind), qPrintable(message));
+        QVERIFY2(message.contains(QDir::toNativeSeparators(item)) && message.contains(words)
+                     && message.contains(QStringLiteral("(Error code: %1)").arg(result))
+                     && !message.contains("problem with the Safe Deposit Box file"),
+                 qPrintable(message));
+        buttonOf(box->errorSheetController(), "okButton")->click();
+    }
+
+    void anExtractionOntoAFullDiskSaysSoInItsErrorSheet()
+    {
+        QString container;
+        QByteArray hash;
+        const int64_t row = makeFilledBox(container, hash);
+        const QString dest = world->scratch.filePath(QStringLiteral("small disk"));
+        QVERIFY(QDir().mkpath(dest));
+        FakeArchiveScript script;
+        script.extractResult = VaultFileWriteError;
+        script.failure = {VaultFileWriteError, dest + "/Letters/b.bin", ENOSPC, 0, true};
+        TLSafeDepositBoxArchive::setFactory([&script] { return std::make_unique<FakeArchive>(script); });
+        RecordingBoxDelegate delegate;
+        QVERIFY(startExtract(delegate, row, dest, false, false));
+        auto box = delegate.owned;
+        QTRY_COMPARE_WITH_TIMEOUT(delegate.ends, 1, 30000);
+        QCOMPARE(delegate.endResult, int(VaultFileWriteError));
+        auto *sheet = box->errorSheetController();
+        QVERIFY(sheet && sheet->isSheetOpen());
+        Screenshots::grab(sheet->sheetWindow(), QStringLiteral("box-error-full-disk"));
+        const QString message = labelOf(sheet, "messageLabel");
+        QVERIFY2(message.startsWith("The disk is full: there is no room left for \u201cb.bin\u201d in " + dest
+                                    + "/Letters.")
+                     && message.contains("The files extracted before it were kept there")
+                     && message.endsWith("(Error code: 10)"),
+                 qPrintable(message));
+        buttonOf(sheet, "okButton")->click();
+    }
+
+    void errorSheetNamesTheItemAndWhy_data()
+    {
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("systemError");
+        QTest::addColumn<bool>("extracting");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("unreadable file") << int(VaultFileReadError) << "/home/u/secret.txt" << EACCES << false
+                                         << "The file \u201c/home/u/secret.txt\u201d could not be read "
+                                            "(Permission denied). Nothing was added: the Safe Deposit Box is as it "
+                                            "was. (Error code: 9)";
+        QTest::newRow("damaged entry") << int(VaultFileReadError) << "/out/a.txt" << 0 << true
+                                       << "\u201c/out/a.txt\u201d could not be extracted: its data in the Safe "
+                                          "Deposit Box is damaged. The files extracted before it were kept. "
+                                          "(Error code: 9)";
+        QTest::newRow("other write error") << int(VaultFileWriteError) << "/out/a.txt" << EIO << true
+                                           << "\u201c/out/a.txt\u201d could not be written (Input/output error), "
+                                              "and its unfinished copy was removed. The files extracted before it "
+                                              "were kept. (Error code: 10)";
+        QTest::newRow("quota") << int(VaultFileWriteError) << "/out/a.txt" << EDQUOT << true
+                               << "The disk is full: there is no room left for \u201ca.txt\u201d in /out.";
+        QTest::newRow("folder") << int(VaultFileCannotCreateFolder) << "/out/sub" << EROFS << true
+                                << "The folder \u201c/out/sub\u201d could not be made (Read-only file system). "
+                                   "The files extracted before it were kept. (Error code: 6)";
+        QTest::newRow("the box itself") << int(VaultFileBadArgument) << "" << ENOSPC << false
+                                        << "Tessaloom has encountered a problem with the Safe Deposit Box file (No "
+                                           "space left on device). Error code: 1";
+        QTest::newRow("nothing known") << int(VaultFileWriteError) << "" << 0 << false
+                                       << "Tessaloom has encountered a problem with the Safe Deposit Box file. "
+                                          "Error code: 10";
+    }
+
+    void errorSheetNamesTheItemAndWhy()
+    {
+        QFETCH(int, result);
+        QFETCH(QString, path);
+        QFETCH(int, systemError);
+        QFETCH(bool, extracting);
+        QFETCH(QString, words);
+        const VaultFileFailure failure{VaultFileResult(result), path, systemError, 0, extracting};
+        const QString message = TLSafeDepositBoxController::errorMessageForResult(result, failure);
+        QVERIFY2(message.contains(words), qPrintable(message));
+    }
+
     void errorSheetTellsInWordsWhatWentWrong_data()
     {
         QTest::addColumn<int>("result");
@@ -461,11 +613,10 @@ private slots:
             QVERIFY(QFile::link(world->scratch.filePath(QStringLiteral("nothing here")), dest + "/" + name));
         RecordingReveal reveal;
         RecordingBoxDelegate delegate;
-        delegate.owned = TLSafeDepositBoxController::create();
-        delegate.owned->setDelegate(&delegate);
-        delegate.owned->setDisplaysErrorOnFailure(true);
-        QVERIFY(delegate.owned->startExtractOperationWithDatabase(BoxTestWorld::db(), row, dest, true, true,
-                                                                  &world->window));
+        const mode_t previousMask = umask(022);
+        const bool started = startExtract(delegate, row, dest, true, true);
+        umask(previousMask);
+        QVERIFY(started);
         QTRY_COMPARE_WITH_TIMEOUT(delegate.ends, 1, 30000);
         QCOMPARE(delegate.endResult, 0);
         QCOMPARE(delegate.percents.last(), 100u);
@@ -475,6 +626,9 @@ private slots:
         QCOMPARE(extracted.readAll(), QByteArray("old contents"));
         QCOMPARE(QDir(dest).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), existing.size() + 1);
         QCOMPARE(reveal.revealed, QStringList{expected});
+        struct stat folderStat {};
+        QCOMPARE(stat(QFile::encodeName(expected).constData(), &folderStat), 0);
+        QCOMPARE(folderStat.st_mode & 0777, 0700u); // the user's alone, as the files in it are
         QCOMPARE(BoxTestWorld::leftovers(), QStringList());
         QCOMPARE(BoxTestWorld::hashOf(container), hash);
     }

@@ -43,33 +43,17 @@ namespace {
 
 const QString kPassword = QStringLiteral("disk-full password");
 const QString kNewPassword = QStringLiteral("the new one");
-constexpr int kChildDied = -1000;
 
 // Runs `writer` in a child process whose files cannot grow past `limit` bytes and answers
 // its result (kChildDied when the child did not report one).
 int runWithFileSizeLimit(rlim_t limit, const std::function<int()> &writer)
 {
-    int channel[2];
-    if (pipe(channel) != 0)
-        return kChildDied;
-    const pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
+    return runInChildProcess([&] {
         signal(SIGXFSZ, SIG_IGN);
         const rlimit bound{limit, limit};
         setrlimit(RLIMIT_FSIZE, &bound);
-        const int result = writer();
-        (void)!write(channel[1], &result, sizeof result);
-        _exit(0); // no destructors: the parent's temporary home must stay
-    }
-    close(channel[1]);
-    int result = kChildDied;
-    if (read(channel[0], &result, sizeof result) != sizeof result)
-        result = kChildDied;
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return result;
+        return writer();
+    });
 }
 
 constexpr int kNoReadOnlyMount = -1001;

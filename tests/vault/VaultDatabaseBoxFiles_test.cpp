@@ -17,18 +17,6 @@
 
 namespace {
 
-std::set<std::string> archiveNames(const QString &path)
-{
-    std::set<std::string> names;
-    zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, nullptr);
-    if (za == nullptr)
-        return {"<not an archive>"};
-    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i)
-        names.insert(zip_get_name(za, static_cast<zip_uint64_t>(i), 0));
-    zip_discard(za);
-    return names;
-}
-
 class BoxFilesTest : public VaultFixture
 {
 protected:

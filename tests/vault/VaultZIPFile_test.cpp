@@ -24,19 +24,6 @@
 
 namespace {
 
-QByteArray bytesOf(int size, int seed)
-{
-    QByteArray data(size, Qt::Uninitialized);
-    uint32_t x = 2463534242u + static_cast<uint32_t>(seed);
-    for (int i = 0; i < size; ++i) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        data[i] = static_cast<char>(x);
-    }
-    return data;
-}
-
 // Runs a standard tool; returns its exit code and standard output.
 std::pair<int, QByteArray> run(const QString &program, const QStringList &args,
                                const QString &workingDir = QString())
@@ -197,7 +184,7 @@ TEST_F(ZipTest, EntryNamesFollowTheFolderPathAndFileName)
     const std::vector<Case> cases = {
         {"Notes.txt", "/", "Notes.txt"},          {"Notes.txt", "Work/", "Work/Notes.txt"},
         {"report.pdf", "/Docs", "Docs/report.pdf"}, {"plain.txt", "", "plain.txt"},
-        {"a\\b.txt", "/", "a/b.txt"},              {"c.txt", "Win\\Dir\\", "Win/Dir/c.txt"},
+        {"a\\b.txt", "/", "a\\b.txt"},             {"c.txt", "Win\\Dir/", "Win\\Dir/c.txt"},
     };
     const QString archive = at("names.zip");
     VaultZIPFile zip;
@@ -429,29 +416,25 @@ TEST_F(ZipTest, FolderWalkSkipsLinksAndSpecialFiles)
     }
 }
 
-TEST_F(ZipTest, BackslashesInNamesBecomeFoldersAlikeOrTheAddFails)
+TEST_F(ZipTest, NamesWithBackslashesComeBackAsTheyWentIn)
 {
-    // Each case is one item inside a folder that is added to the archive root: the entries it
-    // gives, and whatever it gives comes out again whole; or the add fails and stores nothing
-    // of it, since a "." or ".." component (or a file named like a folder) never comes out.
+    // Each case is one item inside a folder that is added to the archive root: a "\\" is part
+    // of a name like any other character, so the entries keep it and the extraction gives the
+    // same item at the same path, never a folder made of the part before it.
     struct Case {
         QString item; // a path below the added folder; "/" separates real folders here
-        int result;
         std::set<std::string> entries;
     };
     const std::vector<Case> cases = {
-        {"a\\b/f.txt", 0, {"a/b/", "a/b/f.txt"}},
-        {"a\\b\\c.txt", 0, {"a/b/c.txt"}},
-        {"sub/x\\y/f.txt", 0, {"sub/", "sub/x/y/", "sub/x/y/f.txt"}},
-        {"a\\\\b.txt", 0, {"a//b.txt"}},
-        {"..\\..\\x.txt", 7, {}},
-        {".\\x.txt", 7, {}},
-        {"x\\..\\y.txt", 7, {}},
-        {"tail\\..", 7, {}},
-        {"ends\\", 7, {}},
-        {"..\\up/f.txt", 7, {}},
-        {"sub/x\\../f.txt", 7, {"sub/"}},
-        {"sub/.\\here/f.txt", 7, {"sub/"}},
+        {"back\\slash.txt", {"back\\slash.txt"}},
+        {"a\\b/f.txt", {"a\\b/", "a\\b/f.txt"}},
+        {"sub/x\\y/f.txt", {"sub/", "sub/x\\y/", "sub/x\\y/f.txt"}},
+        {"a\\\\b.txt", {"a\\\\b.txt"}},
+        {"..\\..\\x.txt", {"..\\..\\x.txt"}},
+        {".\\x.txt", {".\\x.txt"}},
+        {"tail\\..", {"tail\\.."}},
+        {"ends\\", {"ends\\"}},
+        {"sub/x\\../f.txt", {"sub/", "sub/x\\../", "sub/x\\../f.txt"}},
     };
     int n = 0;
     for (const Case &c : cases) {
@@ -462,39 +445,38 @@ TEST_F(ZipTest, BackslashesInNamesBecomeFoldersAlikeOrTheAddFails)
         {
             VaultZIPFile zip;
             ASSERT_EQ(zip.createNew(archive), 0);
-            EXPECT_EQ(zip.addFolder(folder, "/", 0), c.result);
-            EXPECT_EQ(zip.fileSize(), c.result == 0 ? 4u : 0u);
-            ASSERT_EQ(zip.createDirectoryInPath("/"), 0); // so that the archive is written
+            EXPECT_EQ(zip.addFolder(folder, "/", 0), 0);
+            EXPECT_EQ(zip.fileSize(), 4u);
             ASSERT_EQ(zip.closeWithResult(), 0);
         }
-        std::set<std::string> expected = c.entries;
-        expected.insert("/");
-        EXPECT_EQ(namesOf(archive), expected);
-        if (c.result != 0)
-            continue;
+        EXPECT_EQ(namesOf(archive), c.entries);
         const QString out = archive + ".out";
         ASSERT_TRUE(QDir().mkpath(out));
         VaultZIPFile zip;
         ASSERT_EQ(zip.openExisting(archive), 0);
         EXPECT_EQ(zip.extractAllFilesTo(out, 0), 0);
-        QString extracted = c.item;
-        extracted.replace('\\', '/');
-        EXPECT_EQ(readFile(out + "/" + extracted), "data");
+        EXPECT_EQ(readFile(out + "/" + c.item), "data");
+        QStringList found;
+        QDirIterator it(out, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << QDir(out).relativeFilePath(it.next());
+        EXPECT_TRUE(found.contains(c.item)) << found.join(", ").toStdString();
+        EXPECT_EQ(found.size(), qsizetype(c.entries.size())) << found.join(", ").toStdString();
     }
 
-    // The same holds for a single file and a directory entry added by name.
-    writeFile(at("single/..\\..\\x.txt"), "x");
+    // A single file and a directory entry added by name keep theirs too; a "." or ".."
+    // component between "/" could never come out, and is refused with 7.
     writeFile(at("single/ok\\y.txt"), "y");
     VaultZIPFile zip;
     ASSERT_EQ(zip.createNew(at("single.zip")), 0);
-    EXPECT_EQ(zip.addFile(at("single/..\\..\\x.txt"), "/", 0), 7);
-    EXPECT_EQ(zip.addFile(at("single/ok\\y.txt"), "Dir\\..", 0), 7);
-    EXPECT_EQ(zip.addFile(at("single/ok\\y.txt"), "Dir\\", 0), 0);
-    EXPECT_EQ(zip.createDirectoryInPath("a\\..\\b"), 7);
+    EXPECT_EQ(zip.addFile(at("single/ok\\y.txt"), "/", 0), 0);
+    EXPECT_EQ(zip.addFile(at("single/ok\\y.txt"), "Dir/..", 0), 7);
+    EXPECT_EQ(zip.addFile(at("single/ok\\y.txt"), "Dir\\..", 0), 0);
+    EXPECT_EQ(zip.createDirectoryInPath("a/../b"), 7);
     EXPECT_EQ(zip.createDirectoryInPath("\\Win\\Dir"), 0);
-    EXPECT_EQ(zip.createDirectoryInPath("/Win/Dir/"), 15);
+    EXPECT_EQ(zip.createDirectoryInPath("/\\Win\\Dir/"), 15);
     ASSERT_EQ(zip.closeWithResult(), 0);
-    EXPECT_EQ(namesOf(at("single.zip")), (std::set<std::string>{"Dir/ok/y.txt", "Win/Dir/"}));
+    EXPECT_EQ(namesOf(at("single.zip")), (std::set<std::string>{"ok\\y.txt", "Dir\\../ok\\y.txt", "\\Win\\Dir/"}));
 }
 
 TEST_F(ZipTest, FolderConflictsAskOnceWhenTheAnswerIsRemembered)
