@@ -42,6 +42,18 @@ QString wordsForFailure(int result, const VaultFileFailure &failure)
     const QFileInfo item(failure.path);
     const QString reason = failure.systemError != 0 ? QString::fromLocal8Bit(std::strerror(failure.systemError))
                                                     : QString();
+    if (failure.workingCopy) {
+        const QString folder = QDir::toNativeSeparators(item.path());
+        if (failure.systemError == ENOSPC || failure.systemError == EDQUOT)
+            return L10n::localizedFormat(
+                QStringLiteral("The disk that holds Tessaloom's data folder is full: there is no room in %@ for the "
+                               "working copy of the Safe Deposit Box. Nothing was changed. Make room on that disk "
+                               "and try again."),
+                folder);
+        return L10n::localizedFormat(QStringLiteral("The working copy of the Safe Deposit Box could not be written "
+                                                    "in %@ (%@). Nothing was changed."),
+                                     folder, reason);
+    }
     if (result == VaultFileNotRegularFile)
         return L10n::localizedFormat(
             QStringLiteral("\u201C%@\u201D is %@, not a file, and cannot be added to a Safe Deposit Box. Nothing was "

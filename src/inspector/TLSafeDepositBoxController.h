@@ -175,6 +175,7 @@ private:
     uint32_t askAboutConflict(const QString &path);
     bool stopRequested() const;
     void rememberFailure(const TLSafeDepositBoxArchive &archive);
+    void rememberWorkingCopyFailure(VaultFileResult result, const QString &path, const VaultFileCrypto &fileCrypto);
 
     void operationBegin();
     void operationMadeProgress(float percent);

@@ -96,6 +96,7 @@ VaultFileResult TLSafeDepositBoxController::addFilesOperation(const QString &con
         return VaultFileSourceHoldsVault;
     VaultFileResult result =
         fileCrypto.decryptFile(containerPath, plainArchive, VaultFileCryptoOverwrite | VaultFileCryptoReportProgress);
+    rememberWorkingCopyFailure(result, plainArchive, fileCrypto);
     if (result == VaultFileOK) {
         setCurrentStep(1);
         archive = TLSafeDepositBoxArchive::make();
@@ -119,6 +120,7 @@ VaultFileResult TLSafeDepositBoxController::addFilesOperation(const QString &con
         encrypting = true;
         result = fileCrypto.encryptFile(plainArchive, newContainer,
                                         VaultFileCryptoOverwrite | VaultFileCryptoReportProgress);
+        rememberWorkingCopyFailure(result, newContainer, fileCrypto);
     }
     if (result == VaultFileOK) {
         // The encrypter's count leaves out the header, so its last report falls short of the
@@ -154,6 +156,7 @@ VaultFileResult TLSafeDepositBoxController::extractFilesOperation(const QString 
     fileCrypto.setDelegate(this);
     VaultFileResult result =
         fileCrypto.decryptFile(containerPath, plainArchive, VaultFileCryptoOverwrite | VaultFileCryptoReportProgress);
+    rememberWorkingCopyFailure(result, plainArchive, fileCrypto);
     if (result == VaultFileOK) {
         setCurrentStep(1);
         std::unique_ptr<TLSafeDepositBoxArchive> archive = TLSafeDepositBoxArchive::make();
@@ -174,6 +177,18 @@ void TLSafeDepositBoxController::rememberFailure(const TLSafeDepositBoxArchive &
 {
     QMutexLocker guard(&_lock);
     _failure = archive.lastFailure();
+}
+
+// The box's working copies (its plain archive and its new container) lie beside the container
+// in the data folder, often on another disk than the files added or extracted: a failure to
+// write them is named as such.
+void TLSafeDepositBoxController::rememberWorkingCopyFailure(VaultFileResult result, const QString &path,
+                                                            const VaultFileCrypto &fileCrypto)
+{
+    if (result != VaultFileWriteError && result != VaultFileCannotCreateOutput)
+        return;
+    QMutexLocker guard(&_lock);
+    _failure = {result, path, fileCrypto.outputError(), 0, false, true};
 }
 
 // --- Progress and questions (worker thread) ---

@@ -81,6 +81,13 @@ VaultFileResult VaultFileCrypto::decryptFile(const QString &containerPath,
 VaultFileResult VaultFileCrypto::process(const QString &inputPath, const QString &outputPath,
                                          uint32_t flags, bool encrypting)
 {
+    _outputError = 0;
+    // What the system said when the output could not be made or written, kept for the words
+    // on screen (a full disk, say) before anything else can change errno.
+    const auto outputFailed = [this](VaultFileResult result) {
+        _outputError = errno;
+        return result;
+    };
     if (inputPath.isEmpty() || outputPath.isEmpty() || _buffer == nullptr || _crypto == nullptr)
         return VaultFileBadArgument;
     const uint32_t blockSize = _crypto->blockSize();
@@ -121,9 +128,9 @@ VaultFileResult VaultFileCrypto::process(const QString &inputPath, const QString
     UniqueFd out(::open(output.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (out.get() < 0)
         return errno == EEXIST && !(flags & VaultFileCryptoOverwrite) ? VaultFileDestinationExists
-                                                                      : VaultFileCannotCreateOutput;
+                                                                      : outputFailed(VaultFileCannotCreateOutput);
     if (::fchmod(out.get(), 0600) != 0) // a umask may have taken the owner's rights
-        return VaultFileCannotCreateOutput;
+        return outputFailed(VaultFileCannotCreateOutput);
     BufferWiper wiper{_buffer, _bufferSize};
 
     uint8_t header[kHeaderSize];
@@ -131,7 +138,7 @@ VaultFileResult VaultFileCrypto::process(const QString &inputPath, const QString
         putLE32(header, kSignature);
         putLE64(header + 4, plainSize);
         if (!writeFully(out.get(), header, sizeof header))
-            return VaultFileWriteError;
+            return outputFailed(VaultFileWriteError);
     } else {
         ssize_t n = readFully(in.get(), header, 4);
         if (n < 4)
@@ -170,7 +177,7 @@ VaultFileResult VaultFileCrypto::process(const QString &inputPath, const QString
             std::memset(_buffer + n, 0, padded - n);
             _crypto->encryptBuffer(_buffer, padded / blockSize);
             if (!writeFully(out.get(), _buffer, padded))
-                return VaultFileWriteError;
+                return outputFailed(VaultFileWriteError);
             done += padded;
         } else {
             const size_t whole = n - n % blockSize;
@@ -178,7 +185,7 @@ VaultFileResult VaultFileCrypto::process(const QString &inputPath, const QString
             const uint64_t left = plainSize - done;
             const size_t keep = whole < left ? whole : static_cast<size_t>(left);
             if (keep > 0 && !writeFully(out.get(), _buffer, keep))
-                return VaultFileWriteError;
+                return outputFailed(VaultFileWriteError);
             done += keep;
             if (whole != n)
                 return VaultFileReadError; // the data ends inside a block
@@ -187,6 +194,6 @@ VaultFileResult VaultFileCrypto::process(const QString &inputPath, const QString
             return VaultFileCancelled;
     }
     if (!out.close())
-        return VaultFileWriteError;
+        return outputFailed(VaultFileWriteError);
     return VaultFileOK;
 }

@@ -51,6 +51,10 @@ public:
     // the plain size are read and dropped.
     VaultFileResult decryptFile(const QString &containerPath, const QString &outputPath, uint32_t flags);
 
+    // The system's error number when the last call could not make or write its output (5 or
+    // 10); 0 otherwise.
+    int outputError() const { return _outputError; }
+
 private:
     VaultFileResult process(const QString &inputPath, const QString &outputPath, uint32_t flags,
                             bool encrypting);
@@ -59,4 +63,5 @@ private:
     VaultCrypto *_crypto;
     uint32_t _bufferSize = kBufferSize;
     uint8_t *_buffer = nullptr;
+    int _outputError = 0;
 };

@@ -283,13 +283,15 @@ public:
     };
     Forbidding forbidding() const { return Forbidding(_cause == NoPermission); }
 
-private:
+    // Mounts made after this go into a mount namespace of the test program's own.
     static bool privateMounts()
     {
         static const bool done =
             ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
         return done;
     }
+
+private:
     // Takes the overriding of file modes out of this thread's effective capabilities, or back.
     static bool setOverridesFileModes(bool on)
     {
@@ -309,6 +311,61 @@ private:
     Cause _cause;
     bool _ready = false;
     bool _mounted = false;
+};
+
+// The data folder's box folder on a small disk of its own that is full, for as long as this
+// lives: the containers are copied onto it and a filler file takes the room left. Not ready,
+// with the reason in `whyNot`, where the machine allows no such mount.
+class FullBoxFolder
+{
+public:
+    FullBoxFolder() : _path(VaultDatabase::pathForSafeDepositBoxes())
+    {
+        QHash<QString, QByteArray> files;
+        for (const QString &name : QDir(_path).entryList(QDir::Files)) {
+            QFile file(QDir(_path).filePath(name));
+            if (file.open(QIODevice::ReadOnly))
+                files.insert(name, file.readAll());
+        }
+        if (!FolderThatCannotTakeIt::privateMounts()) {
+            whyNot = QStringLiteral("this machine allows no mount namespace");
+            return;
+        }
+        _mounted = ::mount("tl-test", QFile::encodeName(_path).constData(), "tmpfs", 0, "size=256k,mode=0700") == 0;
+        if (!_mounted) {
+            whyNot = QStringLiteral("tmpfs cannot be mounted here");
+            return;
+        }
+        for (auto it = files.cbegin(); it != files.cend(); ++it) {
+            QFile file(QDir(_path).filePath(it.key()));
+            if (!file.open(QIODevice::WriteOnly) || file.write(it.value()) != it.value().size()) {
+                whyNot = QStringLiteral("the containers do not fit on the small disk");
+                return;
+            }
+        }
+        QFile filler(QDir(_path).filePath(QStringLiteral("filler")));
+        const QByteArray block(4096, 'x');
+        _ready = filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        while (_ready && filler.write(block) == block.size()) {
+        }
+        if (!_ready)
+            whyNot = QStringLiteral("the small disk cannot be filled");
+    }
+    ~FullBoxFolder()
+    {
+        if (_mounted)
+            ::umount2(QFile::encodeName(_path).constData(), MNT_DETACH);
+    }
+    FullBoxFolder(const FullBoxFolder &) = delete;
+    FullBoxFolder &operator=(const FullBoxFolder &) = delete;
+
+    bool isReady() const { return _ready; }
+    QString whyNot;
+
+private:
+    QString _path;
+    bool _mounted = false;
+    bool _ready = false;
 };
 
 // The message label of the error sheet that shows on any window, waited for up to ten

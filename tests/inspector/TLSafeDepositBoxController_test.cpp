@@ -518,6 +518,43 @@ private slots:
         buttonOf(sheet, "okButton")->click();
     }
 
+    // With the data folder's disk full, the box's working copy cannot be written: the sheet says
+    // so and blames neither the box nor the files, and the container stays as it was.
+    void aFullDataDiskIsNamedInTheErrorSheet_data()
+    {
+        QTest::addColumn<bool>("adding");
+        QTest::newRow("add") << true;
+        QTest::newRow("extract") << false;
+    }
+    void aFullDataDiskIsNamedInTheErrorSheet()
+    {
+        QFETCH(bool, adding);
+        QString container;
+        QByteArray hash;
+        const int64_t row = makeFilledBox(container, hash);
+        const QString dest = world->scratch.filePath(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(dest));
+        const QString added = world->makeFile(QStringLiteral("second/b.txt"), "new contents");
+        FullBoxFolder full;
+        if (!full.isReady())
+            QSKIP(qPrintable(full.whyNot));
+        RecordingBoxDelegate delegate;
+        QVERIFY(adding ? world->startAdd(delegate, row, {added}) : startExtract(delegate, row, dest, false, false));
+        auto box = delegate.owned;
+        QVERIFY2(QTest::qWaitFor([&] { return delegate.ends == 1; }, 10000), "the operation did not end");
+        QCOMPARE(delegate.endResult, int(VaultFileWriteError));
+        auto *sheet = box->errorSheetController();
+        QVERIFY2(sheet && sheet->isSheetOpen(), "no error sheet opened");
+        const QString message = labelOf(sheet, "messageLabel");
+        Screenshots::grab(sheet->sheetWindow(), QStringLiteral("box-error-full-data-disk-%1").arg(adding ? "add" : "extract"));
+        buttonOf(sheet, "okButton")->click();
+        QVERIFY2(message.startsWith("The disk that holds Tessaloom's data folder is full: there is no room in "
+                                    + VaultDatabase::pathForSafeDepositBoxes())
+                     && message.contains("Nothing was changed.") && message.endsWith("(Error code: 10)"),
+                 qPrintable(message));
+        QCOMPARE(BoxTestWorld::hashOf(container), hash);
+    }
+
     void errorSheetNamesTheItemAndWhy_data()
     {
         QTest::addColumn<int>("result");
