@@ -4,6 +4,7 @@
 #include "app/UpdateChecker.h"
 #include "inspector/TLEditRecordController.h"
 #include "mainwindow/TLMainWindowController.h"
+#include "platform/core/HeapScrub.h"
 #include "platform/core/L10n.h"
 #include "platform/gui/Alert.h"
 #include "platform/gui/DesktopUrlOpener.h"
@@ -16,6 +17,8 @@
 
 int main(int argc, char *argv[])
 {
+    // Before any thread starts: what the workers free stays where the lock's scrub reaches it.
+    HeapScrub::useOneHeap();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessaloom"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tessaloom"));
