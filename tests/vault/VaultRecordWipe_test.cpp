@@ -127,3 +127,21 @@ TEST(BurnText, WipesOnlyBuffersNothingElseShares)
     EXPECT_TRUE(literal.isNull());
     EXPECT_EQ(copy, QString("a literal"));
 }
+
+TEST(BurnText, ReplacingATextWithItselfKeepsIt)
+{
+    struct Case
+    {
+        const char *what;
+        bool sameString; // else a copy that shares the buffer
+    };
+    for (const Case &c : {Case{"the same string", true}, Case{"a string sharing its buffer", false}}) {
+        SCOPED_TRACE(c.what);
+        QString slot = kSecret + QString();
+        const QString shared = c.sameString ? QString() : slot;
+        const auto watch = watchBufferOf(slot);
+        burnAndReplace(slot, c.sameString ? slot : shared);
+        EXPECT_EQ(slot, kSecret);
+        EXPECT_FALSE(watch->freed()) << "the text's buffer went";
+    }
+}
