@@ -3,6 +3,7 @@
 #include "app/UpdateChecker.h"
 #include "inspector/TLEditRecordController.h"
 #include "mainwindow/TLMainWindowController.h"
+#include "platform/core/HeapScrub.h"
 #include "platform/gui/DesktopUrlOpener.h"
 #include "platform/gui/QuitCoordinator.h"
 #include "vault/VaultDatabase.h"
@@ -15,6 +16,8 @@
 
 int main(int argc, char *argv[])
 {
+    // Before any thread starts: what the workers free stays where the lock's scrub reaches it.
+    HeapScrub::useOneHeap();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessaloom"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tessaloom"));

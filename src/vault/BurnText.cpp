@@ -29,6 +29,8 @@ void burnAndRelease(QByteArray &bytes) noexcept
 
 void burnAndReplace(QString &slot, const QString &value) noexcept
 {
+    if (&slot == &value)
+        return; // the slot already holds the value: nothing to wipe
     QString old = std::move(slot);
     slot = value;
     burnAndRelease(old);

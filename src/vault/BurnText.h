@@ -10,5 +10,6 @@
 void burnAndRelease(QString &text) noexcept;
 void burnAndRelease(QByteArray &bytes) noexcept;
 
-// Puts `value` in `slot`, wiping what the slot held before when it was the last owner.
+// Puts `value` in `slot`, wiping what the slot held before when it was the last owner. The
+// slot itself as the value, or a string that shares its buffer, leaves the text whole.
 void burnAndReplace(QString &slot, const QString &value) noexcept;

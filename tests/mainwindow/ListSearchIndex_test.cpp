@@ -1,4 +1,4 @@
-// The list's search index once enough entries have gone for it to pack its buffer.
+// The list's search index: its buffer when it packs or grows, and the scratch text of folding.
 #include "mainwindow/ListSearchIndex.h"
 
 #include "support/FreedMemoryWatch.h"
@@ -81,6 +81,40 @@ private slots:
         index.findEntries("late arrival", matches);
         QCOMPARE(int(std::count(matches.begin(), matches.end(), 1)), 1);
         QCOMPARE(matches[added], std::uint8_t(1));
+    }
+
+    void growingWipesTheOldBuffer()
+    {
+        ListSearchIndex index;
+        const std::uint32_t first = index.addEntry(entryFields(0));
+        const std::size_t at = index.text().find(nameOf(0));
+        QVERIFY(at != std::string_view::npos);
+        const char *const before = index.text().data();
+        FreedMemoryWatch oldBuffer(before + at, nameOf(0).size());
+        int n = 1;
+        while (index.text().data() == before && n < 100)
+            index.addEntry(entryFields(n++));
+        QVERIFY2(index.text().data() != before, "the buffer did not grow");
+        QVERIFY(oldBuffer.freed());
+        QVERIFY(oldBuffer.wipedWhenFreed());
+        std::vector<std::uint8_t> matches;
+        index.findEntries(nameOf(0), matches);
+        QCOMPARE(matches[first], std::uint8_t(1));
+    }
+
+    void foldingLeavesNoScratchTextInFreedMemory()
+    {
+        // The folded fields are gathered in one text that grows field by field, the first one
+        // short and the others longer each time, with accents that go through Unicode folding.
+        static constexpr std::string_view kFolded = "zq folded secret 4711";
+        std::vector<QString> fields = {QStringLiteral("ZQ Folded Secret 4711")};
+        for (int length = 40; length <= 2000; length *= 3)
+            fields.push_back(QStringLiteral("Z\u00c9 ") + QString(length, QLatin1Char('y')));
+        const FreedBytesWatch watch(kFolded);
+        ListSearchIndex index;
+        index.addEntry(fields);
+        QCOMPARE(watch.blocksHolding(), 0);
+        QVERIFY(index.text().find(kFolded) != std::string_view::npos);
     }
 
     void anEmptiedIndexHoldsNoMemory_data()

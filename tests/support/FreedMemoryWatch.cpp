@@ -7,6 +7,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include <string.h>
+
 namespace {
 
 std::atomic<const std::uint8_t *> g_address{nullptr};
@@ -14,14 +16,24 @@ std::size_t g_length = 0;
 std::uint8_t g_copy[FreedMemoryWatch::kMaxLength];
 std::atomic<bool> g_freed{false};
 
+// A FreedBytesWatch: its bytes (outside the heap) and the blocks found holding them.
+std::atomic<bool> g_searching{false};
+std::uint8_t g_bytes[FreedBytesWatch::kMaxLength];
+std::size_t g_bytesLength = 0;
+std::atomic<int> g_blocksHolding{0};
+
 // Runs before every free of the program, while the block is still whole.
 void beforeFree(const void *block)
 {
-    const std::uint8_t *address = g_address.load(std::memory_order_acquire);
-    if (!address || !block)
+    if (!block)
         return;
     const auto *start = static_cast<const std::uint8_t *>(block);
     const std::size_t size = malloc_usable_size(const_cast<void *>(block));
+    if (g_searching.load(std::memory_order_acquire) && memmem(start, size, g_bytes, g_bytesLength))
+        g_blocksHolding.fetch_add(1);
+    const std::uint8_t *address = g_address.load(std::memory_order_acquire);
+    if (!address)
+        return;
     if (address < start || address + g_length > start + size)
         return;
     if (!g_address.compare_exchange_strong(address, nullptr))
@@ -90,3 +102,18 @@ bool FreedMemoryWatch::wipedWhenFreed() const
     const std::vector<std::uint8_t> bytes = bytesWhenFreed();
     return !bytes.empty() && std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0; });
 }
+
+FreedBytesWatch::FreedBytesWatch(std::string_view bytes)
+{
+    if (bytes.size() < 8 || bytes.size() > kMaxLength)
+        throw std::invalid_argument("FreedBytesWatch: bad length");
+    installHook();
+    std::memcpy(g_bytes, bytes.data(), bytes.size());
+    g_bytesLength = bytes.size();
+    g_blocksHolding.store(0);
+    g_searching.store(true, std::memory_order_release);
+}
+
+FreedBytesWatch::~FreedBytesWatch() { g_searching.store(false); }
+
+int FreedBytesWatch::blocksHolding() const { return g_blocksHolding.load(); }

@@ -2,7 +2,9 @@
 #include "VaultFixture.h"
 #include "support/FreedMemoryWatch.h"
 
+#include "vault/BHSecureString.h"
 #include "vault/BurnText.h"
+#include "vault/VaultCategory.h"
 #include "vault/VaultRecord.h"
 
 #include <functional>
@@ -63,6 +65,63 @@ TEST_F(VaultRecordWipeTest, TextsAreZerosWhenTheRecordLetsThemGo)
         EXPECT_TRUE(watch->freed());
         EXPECT_TRUE(watch->wipedWhenFreed());
     }
+}
+
+// A text that the test never holds in UTF-8 itself: the only UTF-8 copies are the program's.
+constexpr std::string_view kStoredSecret = "zq stored secret 8152";
+QString storedSecret() { return QString::fromLatin1(kStoredSecret.data(), qsizetype(kStoredSecret.size())); }
+
+TEST_F(VaultRecordWipeTest, ASavedRowsPlaintextIsZerosWhenFreed)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<bool(const VaultDatabase &)> save; // makes and saves a row holding the secret
+    };
+    const Case cases[] = {
+        {"an item",
+         [](const VaultDatabase &db) {
+             auto record = VaultRecord::initNewRecordWithDatabase(&db, VaultRecordTypePassword);
+             record->setTitle(storedSecret());
+             record->setPasswdPassword(storedSecret());
+             return record->flush();
+         }},
+        {"a category",
+         [](const VaultDatabase &db) {
+             auto category = VaultCategory::initNewCategoryWithDatabase(&db);
+             category->setName(storedSecret());
+             return category->flush();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const FreedBytesWatch watch(kStoredSecret);
+        EXPECT_TRUE(c.save(database));
+        EXPECT_EQ(watch.blocksHolding(), 0);
+    }
+}
+
+TEST_F(VaultRecordWipeTest, APasswordChangeLeavesNoPlaintextRowInFreedMemory)
+{
+    for (int i = 0; i < 3; ++i) {
+        auto record = VaultRecord::initNewRecordWithDatabase(&database, VaultRecordTypeSecureNote);
+        record->setTitle(storedSecret());
+        record->setNote(storedSecret());
+        ASSERT_TRUE(record->flush());
+    }
+    auto category = VaultCategory::initNewCategoryWithDatabase(&database);
+    category->setName(storedSecret());
+    ASSERT_TRUE(category->flush());
+    category.reset();
+    database.closeDatabase();
+
+    const FreedBytesWatch watch(kStoredSecret);
+    bool completed = false;
+    ASSERT_EQ(VaultDatabase::changeDatabaseFile(path, BHSecureString(kPassword), BHSecureString("a new password"), {},
+                                                &completed),
+              0);
+    EXPECT_TRUE(completed);
+    EXPECT_EQ(watch.blocksHolding(), 0);
 }
 
 TEST_F(VaultRecordWipeTest, ATextSharedElsewhereStaysWhole)
@@ -126,4 +185,22 @@ TEST(BurnText, WipesOnlyBuffersNothingElseShares)
     burnAndRelease(literal);
     EXPECT_TRUE(literal.isNull());
     EXPECT_EQ(copy, QString("a literal"));
+}
+
+TEST(BurnText, ReplacingATextWithItselfKeepsIt)
+{
+    struct Case
+    {
+        const char *what;
+        bool sameString; // else a copy that shares the buffer
+    };
+    for (const Case &c : {Case{"the same string", true}, Case{"a string sharing its buffer", false}}) {
+        SCOPED_TRACE(c.what);
+        QString slot = kSecret + QString();
+        const QString shared = c.sameString ? QString() : slot;
+        const auto watch = watchBufferOf(slot);
+        burnAndReplace(slot, c.sameString ? slot : shared);
+        EXPECT_EQ(slot, kSecret);
+        EXPECT_FALSE(watch->freed()) << "the text's buffer went";
+    }
 }

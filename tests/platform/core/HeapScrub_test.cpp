@@ -6,12 +6,12 @@
 #include <unistd.h>
 
 #include <cstdio>
-
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
-#include <cstring>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -85,6 +85,43 @@ long heapOccurrences(std::string_view marker)
     return found;
 }
 
+// How many times the process's own writable memory that no file backs (the heap of every
+// thread, thread stacks) holds `marker`.
+long anonymousMemoryOccurrences(std::string_view marker)
+{
+    long found = 0;
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        unsigned long start = 0, end = 0;
+        char perms[5] = {};
+        int pathAt = 0;
+        if (std::sscanf(line.c_str(), "%lx-%lx %4s %*s %*s %*s %n", &start, &end, perms, &pathAt) < 3)
+            continue;
+        const std::string path = pathAt > 0 ? line.substr(std::size_t(pathAt)) : std::string();
+        if (std::string_view(perms).substr(0, 2) != "rw" || !(path.empty() || path == "[heap]"))
+            continue;
+        const auto *from = reinterpret_cast<const char *>(start);
+        const auto *to = reinterpret_cast<const char *>(end);
+        for (const char *at = from; at < to;) {
+            const void *hit = memmem(at, std::size_t(to - at), marker.data(), marker.size());
+            if (!hit)
+                break;
+            ++found;
+            at = static_cast<const char *>(hit) + 1;
+        }
+    }
+    return found;
+}
+
+// Runs `check` in a new run of this test program (started afresh, so with one heap and no
+// thread yet, and with the environment as it is now), and expects it to answer 0.
+void expectZeroInFreshProcess(int (*check)())
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(check()), ::testing::ExitedWithCode(0), "");
+}
+
 } // namespace
 
 TEST(HeapScrub, NothingOfFreedBlocksStaysAnywhereInTheHeap)
@@ -118,7 +155,8 @@ TEST(HeapScrub, FreedBlocksComeBackAsZeros)
 #if defined(__SANITIZE_ADDRESS__) || !defined(__GLIBC__)
     GTEST_SKIP() << "the sanitizer owns the heap";
 #endif
-    const std::vector<std::size_t> sizes = {48, 48, 120, 200, 200, 200, 1000, 4000, 20000};
+    // 1,030 bytes: the top of the sizes that the allocator caches apart.
+    const std::vector<std::size_t> sizes = {48, 48, 120, 200, 200, 200, 1000, 1030, 1030, 4000, 20000};
     // Without the scrub the blocks come back as they were left, which is what the test needs.
     ASSERT_GT(blocksStillHoldingTheMarker(sizes, false), 0);
     EXPECT_EQ(blocksStillHoldingTheMarker(sizes, true), 0);
@@ -146,4 +184,80 @@ TEST(HeapScrub, HandsFreePagesBackToTheSystem)
     const long after = residentBytes();
     std::free(blocks.back());
     EXPECT_LT(after, before - 30L * 1024 * 1024) << "resident before " << before << ", after " << after;
+}
+
+TEST(HeapScrub, ReachesWhatOtherThreadsFreed)
+{
+#if defined(__SANITIZE_ADDRESS__) || !defined(__GLIBC__)
+    GTEST_SKIP() << "the sanitizer owns the heap";
+#endif
+    expectZeroInFreshProcess([] {
+        HeapScrub::useOneHeap();
+        static constexpr std::string_view kThreadMarker = "zq-worker-thread-marker";
+        // A worker's texts of every kind of size, freed without a wipe before it ends.
+        std::thread([] {
+            std::vector<void *> blocks;
+            for (std::size_t size : {40, 100, 500, 1030, 3000, 60000})
+                for (int i = 0; i < 20; ++i) {
+                    char *block = static_cast<char *>(std::malloc(size));
+                    std::memset(block, 1, size);
+                    std::memcpy(block + 16, kThreadMarker.data(), kThreadMarker.size());
+                    blocks.push_back(block);
+                }
+            for (void *block : blocks)
+                std::free(block);
+        }).join();
+        const long before = anonymousMemoryOccurrences(kThreadMarker);
+        HeapScrub::scrubFreeMemory();
+        const long after = anonymousMemoryOccurrences(kThreadMarker);
+        std::fprintf(stderr, "the marker %ld times before the scrub, %ld times after\n", before, after);
+        return before > 0 && after == 0 ? 0 : 1;
+    });
+}
+
+TEST(HeapScrub, TakesAsManyCachedBlocksAsTheTunableSays)
+{
+#if defined(__SANITIZE_ADDRESS__) || !defined(__GLIBC__)
+    GTEST_SKIP() << "the sanitizer owns the heap";
+#endif
+    // The fresh run reads the count when it starts, and caches 20 blocks of a size.
+    const char *const previous = std::getenv("GLIBC_TUNABLES");
+    const std::string kept = previous ? previous : "";
+    setenv("GLIBC_TUNABLES", "glibc.malloc.tcache_count=20", 1);
+    expectZeroInFreshProcess([] {
+        const std::vector<std::size_t> sizes(20, 200);
+        const int unscrubbed = blocksStillHoldingTheMarker(sizes, false);
+        const int scrubbed = blocksStillHoldingTheMarker(sizes, true);
+        std::fprintf(stderr, "%d blocks held the marker without the scrub, %d after it\n", unscrubbed, scrubbed);
+        return unscrubbed > 0 && scrubbed == 0 ? 0 : 1;
+    });
+    if (previous)
+        setenv("GLIBC_TUNABLES", kept.c_str(), 1);
+    else
+        unsetenv("GLIBC_TUNABLES");
+}
+
+TEST(HeapScrub, ReadsTheCachedBlockCountAsTheCLibraryDoes)
+{
+    struct Case
+    {
+        const char *tunables;
+        std::size_t count;
+    };
+    const Case cases[] = {
+        {nullptr, 7},
+        {"", 7},
+        {"glibc.malloc.tcache_count=20", 20},
+        {"glibc.malloc.mmap_threshold=4096:glibc.malloc.tcache_count=0", 0},
+        {"glibc.malloc.tcache_count=0x40", 64},
+        {"glibc.malloc.tcache_count=3:glibc.malloc.tcache_count=9", 9},
+        {"glibc.malloc.tcache_count=65535", 65535},
+        {"glibc.malloc.tcache_count=65536", 7},
+        {"glibc.malloc.tcache_count=-1", 7},
+        {"glibc.malloc.tcache_count=12x", 7},
+        {"glibc.malloc.tcache_count=", 7},
+        {"glibc.malloc.tcache_max=100", 7},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(HeapScrub::cachedBlocksPerSize(c.tunables), c.count) << (c.tunables ? c.tunables : "(none)");
 }
