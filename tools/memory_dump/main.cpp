@@ -1,10 +1,12 @@
-// memory_dump_values make <vault file> <password> <items>
+// memory_dump_values make <vault file> <password> <items> <text file>
 //     A new vault of that many items, logins and credit cards by turns, whose texts are
-//     distinctive: nothing else in the program's memory looks like them.
+//     distinctive: nothing else in the program's memory looks like them. It also holds one
+//     empty safe deposit box titled "Box for the dump", and the text file is written anew with
+//     distinctive lines, to be put in that box.
 // memory_dump_values scan <core file> <items>
-//     How many of those texts a memory image holds, per kind of text, in UTF-8 and in UTF-16
-//     (the forms the program's own buffers and Qt's strings keep): the number of distinct
-//     values found, and of all hits.
+//     How many of those texts and lines a memory image holds, per kind of text, in UTF-8 and
+//     in UTF-16 (the forms the program's own buffers and Qt's strings keep): the number of
+//     distinct values found, and of all hits.
 
 #include "vault/VaultDatabase.h"
 #include "vault/VaultRecord.h"
@@ -21,6 +23,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,8 +37,11 @@ namespace {
 
 // The kinds of text counted, and each item's value of a kind. Items alternate between logins
 // (even numbers) and credit cards (odd ones); the note has two lines, each counted.
-enum Kind { Title, UserName, Password, Note, CardNumber, KindCount };
-const char *const kKindNames[KindCount] = {"title", "user name", "password", "note line", "card number"};
+// The text file's lines are a kind of their own, numbered like the items.
+enum Kind { Title, UserName, Password, Note, CardNumber, BoxFileLine, KindCount };
+const char *const kKindNames[KindCount] = {"title", "user name", "password", "note line", "card number",
+                                           "box line"};
+constexpr int kBoxFileLines = 2000; // about 100 KB, more than one read of the box's worker
 
 QString valueOf(Kind kind, int item, int line = 0)
 {
@@ -51,6 +57,8 @@ QString valueOf(Kind kind, int item, int line = 0)
         return QStringLiteral("zqnote") + n + (line == 0 ? QStringLiteral("a") : QStringLiteral("b"));
     case CardNumber:
         return QStringLiteral("73519") + n + QStringLiteral("1397");
+    case BoxFileLine:
+        return QStringLiteral("zqboxline") + n + QStringLiteral("q");
     default:
         return {};
     }
@@ -58,8 +66,35 @@ QString valueOf(Kind kind, int item, int line = 0)
 
 bool isLogin(int item) { return item % 2 == 0; }
 
-int make(const QString &path, const QString &password, int items)
+// Whether number `i` has a value of the kind: an item's text, or a line of the text file.
+bool hasValue(Kind kind, int i, int items)
 {
+    if (kind == BoxFileLine)
+        return i < kBoxFileLines;
+    if (i >= items)
+        return false;
+    if (kind == Title || kind == Note)
+        return true;
+    return isLogin(i) ? (kind == UserName || kind == Password) : kind == CardNumber;
+}
+
+bool writeTextFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QByteArray text;
+    for (int line = 0; line < kBoxFileLines; ++line)
+        text += (valueOf(BoxFileLine, line) + QStringLiteral(" is a line of the text file in the box\n")).toUtf8();
+    return file.write(text) == text.size();
+}
+
+int make(const QString &path, const QString &password, int items, const QString &textFile)
+{
+    if (!writeTextFile(textFile)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(textFile));
+        return 1;
+    }
     VaultDatabase *db = VaultDatabase::getInstance();
     QFile::remove(path);
     if (db->openDatabase(path, password, VaultDatabase::OpenMode::CreateIfMissing) != 0) {
@@ -85,6 +120,9 @@ int make(const QString &path, const QString &password, int items)
         }
         record->flush();
     }
+    auto box = VaultRecord::initNewRecordWithDatabase(db, VaultRecordTypeSafeDepositBox);
+    box->setTitle(QStringLiteral("Box for the dump"));
+    box->flush();
     sqlite3_exec(db->sqlite3_db_handle(), "COMMIT", nullptr, nullptr, nullptr);
     db->closeDatabase();
     return 0;
@@ -130,11 +168,9 @@ int scan(const char *corePath, int items)
     std::unordered_map<std::string, Found> values;
     std::unordered_set<std::size_t> lengths;
     int present[KindCount] = {};
-    for (int i = 0; i < items; ++i) {
+    for (int i = 0; i < std::max(items, kBoxFileLines); ++i) {
         for (int kind = 0; kind < KindCount; ++kind) {
-            const bool applies = kind == Title || kind == Note
-                                 || (isLogin(i) ? (kind == UserName || kind == Password) : kind == CardNumber);
-            for (int line = 0; applies && line < (kind == Note ? 2 : 1); ++line) {
+            for (int line = 0; hasValue(Kind(kind), i, items) && line < (kind == Note ? 2 : 1); ++line) {
                 const std::string value = valueOf(Kind(kind), i, line).toStdString();
                 values.emplace(value, Found{Kind(kind), i * 2 + line});
                 lengths.insert(value.size());
@@ -190,11 +226,11 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() == 5 && args[1] == QLatin1String("make"))
-        return make(args[2], args[3], args[4].toInt());
+    if (args.size() == 6 && args[1] == QLatin1String("make"))
+        return make(args[2], args[3], args[4].toInt(), args[5]);
     if (args.size() == 4 && args[1] == QLatin1String("scan"))
         return scan(argv[2], args[3].toInt());
-    std::fprintf(stderr, "usage: memory_dump_values make <vault file> <password> <items>\n"
+    std::fprintf(stderr, "usage: memory_dump_values make <vault file> <password> <items> <text file>\n"
                          "       memory_dump_values scan <core file> <items>\n");
     return 2;
 }
