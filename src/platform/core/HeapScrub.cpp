@@ -11,6 +11,8 @@ constexpr std::size_t kMostCachedBlocksPerSize = 65535; // glibc ignores a large
 } // namespace
 
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#include <QThreadPool>
+
 #include <malloc.h>
 #include <string.h>
 #include <sys/mman.h>
@@ -21,6 +23,8 @@ namespace {
 
 // First everything in the bins, in the smallest blocks (24 usable bytes and an 8-byte
 // header), so that every free piece of any size is handed out and overwritten.
+// Work still running in Qt's pool is waited for this long; its threads then keep their caches.
+constexpr int kPoolWaitMilliseconds = 100;
 constexpr std::size_t kSmallRequest = 24;
 constexpr std::size_t kSmallBlock = 32;
 // Then the blocks that glibc keeps aside, as many per size as its tunable says (7 unless the
@@ -67,6 +71,10 @@ Result scrubFreeMemory()
 {
     // As glibc read it when the process started.
     static const std::size_t cachedPerSize = cachedBlocksPerSize(std::getenv("GLIBC_TUNABLES"));
+    // The threads of Qt's shared pool (image scaling, for one) wait half a minute for more
+    // work, each keeping the blocks it freed in its own cache: the idle ones end now and give
+    // those back to the heap. The pool starts new threads as work comes.
+    QThreadPool::globalInstance()->waitForDone(kPoolWaitMilliseconds);
     malloc_trim(0);
     const std::size_t freeBytes = mallinfo2().fordblks;
     Result result;
