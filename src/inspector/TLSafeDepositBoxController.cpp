@@ -295,7 +295,7 @@ bool TLSafeDepositBoxController::startExtractOperation(VaultDatabase *database, 
         made = true;
     }
     if (!QFileInfo(target).isDir())
-        return false;
+        return refuseStart(notAFolderMessage(target), modalWindow);
     // What the box holds must never land on the vault or the boxes, whatever its names.
     if (VaultDatabase::pathOverlapsDatabaseFolder(target)) {
         if (made)

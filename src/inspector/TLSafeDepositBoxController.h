@@ -140,6 +140,7 @@ public:
     // not be made (the errno of the attempt).
     static QString destinationHoldsVaultMessage();
     static QString folderNotMadeMessage(const QString &folder, int error);
+    static QString notAFolderMessage(const QString &path);
 
 private:
     TLSafeDepositBoxController();

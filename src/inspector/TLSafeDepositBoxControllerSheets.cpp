@@ -154,6 +154,14 @@ QString TLSafeDepositBoxController::folderNotMadeMessage(const QString &folder, 
         QDir::toNativeSeparators(folder), QString::fromLocal8Bit(std::strerror(error)));
 }
 
+QString TLSafeDepositBoxController::notAFolderMessage(const QString &path)
+{
+    return L10n::localizedFormat(
+        QStringLiteral("The Safe Deposit Box could not be extracted: \u201C%@\u201D is already there and is not a "
+                       "folder. Rename or move it, or drop the Safe Deposit Box in another folder."),
+        QDir::toNativeSeparators(path));
+}
+
 void TLSafeDepositBoxController::operationEnd(int result)
 {
     if (_progressSheetController)

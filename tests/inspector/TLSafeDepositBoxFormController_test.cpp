@@ -213,6 +213,15 @@ private slots:
             world->makeFile(QStringLiteral("Desktop/Letters"), "not a folder");
         form.safeDepositBoxIconViewExtractTo(QUrl::fromLocalFile(desktop), QStringLiteral("Letters"));
         QCOMPARE(bool(form.runningOperation()), extracted);
+        if (inTheWay == "file") {
+            // The file stays, and the sheet says why nothing was extracted.
+            QLabel *message = shownErrorSheetMessage();
+            QVERIFY2(message, "no error sheet says why nothing was extracted");
+            QVERIFY2(message->text().contains(desktop + "/Letters\u201D is already there and is not a folder"),
+                     qPrintable(message->text()));
+            message->window()->findChild<QAbstractButton *>(QStringLiteral("okButton"))->click();
+            QTRY_COMPARE(app.modalModeCounter(), 0);
+        }
         waitForTheOperation(form);
         QCOMPARE(QFileInfo::exists(desktop + "/Letters/a.txt"), extracted);
         QCOMPARE(QDir(desktop).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Letters"});
