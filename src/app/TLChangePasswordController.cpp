@@ -2,6 +2,7 @@
 
 #include "app/TLAppTerminationController.h"
 #include "app/TLChangePasswordControllerDelegate.h"
+#include "platform/core/HeapScrub.h"
 #include "platform/core/MainThread.h"
 #include "vault/VaultDatabase.h"
 
@@ -112,7 +113,11 @@ bool TLChangePasswordController::startWithDatabase(const QString &path,
                 self->applicationDelayedTermination();
         });
     // The worker holds the controller until it has finished.
-    std::thread([self = shared_from_this()] { self->workerThread(); }).detach();
+    std::thread([self = shared_from_this()] {
+        self->workerThread();
+        // What the items left on this stack stays with it in the C library's cache.
+        HeapScrub::wipeThisThreadsStack();
+    }).detach();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "inspector/TLSafeDepositBoxArchive.h"
 #include "inspector/TLSafeDepositBoxControllerSupport.h"
+#include "platform/core/HeapScrub.h"
 #include "platform/core/MainThread.h"
 #include "vault/VaultDatabase.h"
 #include "vault/VaultFileCrypto.h"
@@ -38,6 +39,8 @@ void TLSafeDepositBoxController::startWorker()
 {
     QThread *worker = QThread::create([self = shared_from_this()]() mutable {
         self->workerThread();
+        // What the box's files left on this stack stays with it in the C library's cache.
+        HeapScrub::wipeThisThreadsStack();
         // The last reference may be this one: let it go where the sheets live.
         QMetaObject::invokeMethod(QCoreApplication::instance(), [done = std::move(self)] {}, Qt::QueuedConnection);
     });

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include <string.h>
+
 namespace {
 constexpr std::size_t kDefaultCachedBlocksPerSize = 7;
 constexpr std::size_t kMostCachedBlocksPerSize = 65535; // glibc ignores a larger count
@@ -21,10 +23,10 @@ constexpr std::size_t kMostCachedBlocksPerSize = 65535; // glibc ignores a large
 
 namespace {
 
-// First everything in the bins, in the smallest blocks (24 usable bytes and an 8-byte
-// header), so that every free piece of any size is handed out and overwritten.
 // Work still running in Qt's pool is waited for this long; its threads then keep their caches.
 constexpr int kPoolWaitMilliseconds = 100;
+// First everything in the bins, in the smallest blocks (24 usable bytes and an 8-byte
+// header), so that every free piece of any size is handed out and overwritten.
 constexpr std::size_t kSmallRequest = 24;
 constexpr std::size_t kSmallBlock = 32;
 // Then the blocks that glibc keeps aside, as many per size as its tunable says (7 unless the
@@ -116,6 +118,13 @@ Result scrubFreeMemory() { return {}; }
 #endif
 
 namespace HeapScrub {
+
+[[gnu::noinline]] void wipeThisThreadsStack()
+{
+    unsigned char area[kStackWipeBytes];
+    explicit_bzero(area, sizeof area);
+    asm volatile("" : : "r"(area) : "memory");
+}
 
 std::size_t cachedBlocksPerSize(const char *tunables)
 {

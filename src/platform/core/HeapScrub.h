@@ -30,6 +30,12 @@ void useOneHeap();
 
 Result scrubFreeMemory();
 
+// Overwrites the kStackWipeBytes of the calling thread's stack below the caller with zeros. A
+// worker thread calls it last: the C library keeps the stacks of ended threads, as they were,
+// for threads started later, out of the heap scrub's reach.
+constexpr std::size_t kStackWipeBytes = 256 * 1024;
+void wipeThisThreadsStack();
+
 // How many freed blocks of each size glibc caches per thread: the tunable
 // glibc.malloc.tcache_count in `tunables` (the GLIBC_TUNABLES text, or none), else 7.
 std::size_t cachedBlocksPerSize(const char *tunables);

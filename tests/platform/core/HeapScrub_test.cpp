@@ -125,6 +125,15 @@ void expectZeroInFreshProcess(int (*check)())
     EXPECT_EXIT(std::_Exit(check()), ::testing::ExitedWithCode(0), "");
 }
 
+// Leaves `marker` on the stack some 60 KB below the caller, deeper than the calls after it go.
+[[gnu::noinline]] void leaveOnTheStack(std::string_view marker)
+{
+    char area[64 * 1024];
+    std::memset(area, 1, sizeof area);
+    std::memcpy(area + 1000, marker.data(), marker.size());
+    asm volatile("" : : "r"(area) : "memory");
+}
+
 } // namespace
 
 TEST(HeapScrub, NothingOfFreedBlocksStaysAnywhereInTheHeap)
@@ -248,6 +257,27 @@ TEST(HeapScrub, ReachesWhatAnIdleThreadOfQtsPoolFreed)
         HeapScrub::scrubFreeMemory();
         const long after = anonymousMemoryOccurrences(kPoolMarker);
         std::fprintf(stderr, "the marker %ld times before the scrub, %ld times after\n", before, after);
+        return before > 0 && after == 0 ? 0 : 1;
+    });
+}
+
+TEST(HeapScrub, AWorkerThatWipesItsStackLeavesNothingOfItThere)
+{
+#if defined(__SANITIZE_ADDRESS__) || !defined(__GLIBC__)
+    GTEST_SKIP() << "the sanitizer keeps stacks of its own";
+#endif
+    // The C library keeps an ended thread's stack for the next thread, and of it the page
+    // under the last frame as it was: a worker wipes what its work left below its own frame.
+    expectZeroInFreshProcess([] {
+        static constexpr std::string_view kStackMarker = "zq-worker-stack-marker";
+        long before = 0, after = 0;
+        std::thread([&] {
+            leaveOnTheStack(kStackMarker);
+            before = anonymousMemoryOccurrences(kStackMarker);
+            HeapScrub::wipeThisThreadsStack();
+            after = anonymousMemoryOccurrences(kStackMarker);
+        }).join();
+        std::fprintf(stderr, "the marker %ld times on the stack before the wipe, %ld times after\n", before, after);
         return before > 0 && after == 0 ? 0 : 1;
     });
 }
