@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -14,19 +13,14 @@ constexpr std::size_t kMostCachedBlocksPerSize = 65535; // glibc ignores a large
 } // namespace
 
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
-#include <QThreadPool>
-
 #include <malloc.h>
 #include <string.h>
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstdlib>
 
 namespace {
 
-// Work still running in Qt's pool is waited for this long; its threads then keep their caches.
-constexpr int kPoolWaitMilliseconds = 100;
 // First everything in the bins, in the smallest blocks (24 usable bytes and an 8-byte
 // header), so that every free piece of any size is handed out and overwritten.
 constexpr std::size_t kSmallRequest = 24;
@@ -39,35 +33,6 @@ constexpr std::size_t kSmallBlock = 32;
 constexpr std::size_t kCachedSizeLimit = 1032;
 constexpr std::size_t kCachedSizeStep = 16;
 constexpr std::size_t kCachedSizes = kCachedSizeLimit / kCachedSizeStep + 1;
-
-// The threads of this process, as the kernel counts them; 0 when it cannot be read.
-int threadCount()
-{
-    FILE *status = std::fopen("/proc/self/status", "re");
-    if (!status)
-        return 0;
-    char line[128];
-    int count = 0;
-    while (std::fgets(line, sizeof line, status))
-        if (std::sscanf(line, "Threads: %d", &count) == 1)
-            break;
-    std::fclose(status);
-    return count;
-}
-
-// A thread waited for through Qt is reported ended before it hands its cache of freed blocks
-// back to the heap, which it does on its way out: wait until the count of threads stops
-// falling (three readings 2 ms apart, 200 ms at the most).
-void waitUntilEndedThreadsAreGone()
-{
-    int last = threadCount(), steady = 0;
-    for (int waited = 0; steady < 3 && waited < 200; waited += 2) {
-        usleep(2000);
-        const int now = threadCount();
-        steady = now == last ? steady + 1 : 0;
-        last = now;
-    }
-}
 
 struct Taken
 {
@@ -104,11 +69,6 @@ Result scrubFreeMemory()
 {
     // As glibc read it when the process started.
     static const std::size_t cachedPerSize = cachedBlocksPerSize(std::getenv("GLIBC_TUNABLES"));
-    // The threads of Qt's shared pool (image scaling, for one) wait half a minute for more
-    // work, each keeping the blocks it freed in its own cache: the idle ones end now and give
-    // those back to the heap. The pool starts new threads as work comes.
-    QThreadPool::globalInstance()->waitForDone(kPoolWaitMilliseconds);
-    waitUntilEndedThreadsAreGone();
     malloc_trim(0);
     const std::size_t freeBytes = mallinfo2().fordblks;
     Result result;

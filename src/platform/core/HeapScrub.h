@@ -12,9 +12,8 @@
 // threads heaps of their own unless told otherwise: the program calls useOneHeap() first
 // thing in main, before any thread starts, so that what its workers (box operations, the
 // password change, the browser) free lands in the one heap as well. A thread's own cache of
-// freed blocks goes back to that heap when the thread ends, so the scrub first ends the idle
-// threads of Qt's shared pool; a block that a thread still running keeps in its cache, or
-// frees during the scrub, keeps its bytes.
+// freed blocks goes back to that heap when the thread ends; a block that a thread still
+// running keeps in its cache, or frees during the scrub, keeps its bytes.
 //
 // Main thread only. Does nothing where the C library is not glibc or a sanitizer owns the heap.
 namespace HeapScrub {

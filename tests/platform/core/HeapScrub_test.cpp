@@ -2,12 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QThreadPool>
-
 #include <malloc.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -222,40 +219,6 @@ TEST(HeapScrub, ReachesWhatOtherThreadsFreed)
         const long before = anonymousMemoryOccurrences(kThreadMarker);
         HeapScrub::scrubFreeMemory();
         const long after = anonymousMemoryOccurrences(kThreadMarker);
-        std::fprintf(stderr, "the marker %ld times before the scrub, %ld times after\n", before, after);
-        return before > 0 && after == 0 ? 0 : 1;
-    });
-}
-
-TEST(HeapScrub, ReachesWhatAnIdleThreadOfQtsPoolFreed)
-{
-#if defined(__SANITIZE_ADDRESS__) || !defined(__GLIBC__)
-    GTEST_SKIP() << "the sanitizer owns the heap";
-#endif
-    expectZeroInFreshProcess([] {
-        HeapScrub::useOneHeap();
-        static constexpr std::string_view kPoolMarker = "zq-pooled-thread-marker";
-        // Qt's shared pool runs work (image scaling, say) on threads that then wait for more,
-        // each keeping the small blocks it freed in a cache of its own.
-        static std::atomic<bool> done = false;
-        QThreadPool::globalInstance()->start([] {
-            std::vector<void *> blocks;
-            for (std::size_t size : {40, 100, 500, 1030})
-                for (int i = 0; i < 5; ++i) {
-                    char *block = static_cast<char *>(std::malloc(size));
-                    std::memset(block, 1, size);
-                    std::memcpy(block + 16, kPoolMarker.data(), kPoolMarker.size());
-                    blocks.push_back(block);
-                }
-            for (void *block : blocks)
-                std::free(block);
-            done = true;
-        });
-        while (!done)
-            std::this_thread::yield();
-        const long before = anonymousMemoryOccurrences(kPoolMarker);
-        HeapScrub::scrubFreeMemory();
-        const long after = anonymousMemoryOccurrences(kPoolMarker);
         std::fprintf(stderr, "the marker %ld times before the scrub, %ld times after\n", before, after);
         return before > 0 && after == 0 ? 0 : 1;
     });
