@@ -7,6 +7,7 @@
 #include "inspector/TLSafeDepBoxProgressSheetController.h"
 #include "inspector/TLSafeDepositBoxControllerDelegate.h"
 #include "inspector/TLSafeDepositBoxControllerSupport.h"
+#include "platform/core/HeapScrub.h"
 #include "platform/core/L10n.h"
 #include "platform/gui/FileBrowserReveal.h"
 #include "vault/VaultDatabase.h"
@@ -164,6 +165,10 @@ QString TLSafeDepositBoxController::notAFolderMessage(const QString &path)
 
 void TLSafeDepositBoxController::operationEnd(int result)
 {
+    // The worker's buffers (the archive's, the compressor's) held the box's files in the clear
+    // and are free now: overwrite them before other allocations take them over, where the
+    // lock's scrub could no longer reach what they keep.
+    HeapScrub::scrubFreeMemory();
     if (_progressSheetController)
         _progressSheetController->closeSheet();
     releaseSheet(_progressSheetController);

@@ -6,9 +6,11 @@
 #include "inspector/TLSafeDepBoxFileConflictSheetController.h"
 #include "inspector/TLSafeDepBoxProgressSheetController.h"
 #include "inspector/TLSafeDepositBoxArchive.h"
+#include "platform/core/HeapScrub.h"
 #include "platform/gui/FileBrowserReveal.h"
 #include "vault/VaultZIPFile.h"
 
+#include "support/ProcessMemory.h"
 #include "support/QtTestMain.h"
 #include "support/Screenshots.h"
 #include "support/SpecialFiles.h"
@@ -17,6 +19,8 @@
 #include <QLabel>
 
 #include <fcntl.h>
+#include <malloc.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,6 +89,10 @@ struct RecordingReveal
 };
 
 } // namespace
+
+// As the program does first thing, before any thread starts (the test library's own among
+// them): the workers allocate from the one heap.
+static const bool oneHeap = (HeapScrub::useOneHeap(), true);
 
 class TLSafeDepositBoxControllerTest : public QObject
 {
@@ -553,6 +561,56 @@ private slots:
                      && message.contains("Nothing was changed.") && message.endsWith("(Error code: 10)"),
                  qPrintable(message));
         QCOMPARE(BoxTestWorld::hashOf(container), hash);
+    }
+
+    // The worker's buffers (the archive's, the compressor's) hold the box's files in the
+    // clear. Freed unwiped, they would be taken over by later work that writes only part of
+    // them and keeps them past the lock, out of its scrub's reach: an operation's end
+    // overwrites them first.
+    void anEndedOperationLeavesNoneOfTheFilesForLaterWork()
+    {
+        static constexpr std::string_view kMarker = "zq-box-file-in-the-clear-";
+        const QString file = world->scratch.filePath(QStringLiteral("letter.txt"));
+        {
+            // Written from the stack, so that nothing of this test's own stays in the heap.
+            const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            QVERIFY(fd >= 0);
+            char line[64];
+            for (int i = 0; i < 4000; ++i) {
+                const int length = std::snprintf(line, sizeof line, "%s%04d\n", kMarker.data(), i);
+                QVERIFY(::write(fd, line, std::size_t(length)) == length);
+            }
+            explicit_bzero(line, sizeof line);
+            ::close(fd);
+        }
+        const auto laterWorkThenLock = [] {
+            QTest::qWait(300); // the worker has ended, its stack wiped
+            std::vector<void *> later;
+            for (std::size_t size : {4096, 16384, 65536})
+                for (int i = 0; i < 32; ++i)
+                    later.push_back(std::malloc(size));
+            HeapScrub::scrubFreeMemory(); // as the lock does
+            const long found = anonymousMemoryOccurrences(kMarker);
+            for (void *block : later) {
+                explicit_bzero(block, malloc_usable_size(block));
+                std::free(block);
+            }
+            return found;
+        };
+        const int64_t row = BoxTestWorld::makeBoxItem();
+        QCOMPARE(world->addAndWait(row, {file}), 0);
+        const long afterAdd = laterWorkThenLock();
+        const QString dest = world->scratch.filePath(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(dest));
+        RecordingBoxDelegate delegate;
+        QVERIFY(startExtract(delegate, row, dest, false, false));
+        QVERIFY2(QTest::qWaitFor([&] { return delegate.ends == 1; }, 10000), "the extraction did not end");
+        QCOMPARE(delegate.endResult, 0);
+        const long afterExtract = laterWorkThenLock();
+        QVERIFY2(afterAdd == 0 && afterExtract == 0,
+                 qPrintable(QStringLiteral("the file's lines in memory: %1 after the add, %2 after the extraction")
+                                .arg(afterAdd).arg(afterExtract)));
+        QCOMPARE(BoxTestWorld::hashOf(dest + "/letter.txt"), BoxTestWorld::hashOf(file));
     }
 
     void errorSheetNamesTheItemAndWhy_data()

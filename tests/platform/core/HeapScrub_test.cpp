@@ -1,4 +1,5 @@
 #include "platform/core/HeapScrub.h"
+#include "support/ProcessMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -71,35 +72,6 @@ long heapOccurrences(std::string_view marker)
             continue;
         unsigned long start = 0, end = 0;
         if (std::sscanf(line.c_str(), "%lx-%lx", &start, &end) != 2)
-            continue;
-        const auto *from = reinterpret_cast<const char *>(start);
-        const auto *to = reinterpret_cast<const char *>(end);
-        for (const char *at = from; at < to;) {
-            const void *hit = memmem(at, std::size_t(to - at), marker.data(), marker.size());
-            if (!hit)
-                break;
-            ++found;
-            at = static_cast<const char *>(hit) + 1;
-        }
-    }
-    return found;
-}
-
-// How many times the process's own writable memory that no file backs (the heap of every
-// thread, thread stacks) holds `marker`.
-long anonymousMemoryOccurrences(std::string_view marker)
-{
-    long found = 0;
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    while (std::getline(maps, line)) {
-        unsigned long start = 0, end = 0;
-        char perms[5] = {};
-        int pathAt = 0;
-        if (std::sscanf(line.c_str(), "%lx-%lx %4s %*s %*s %*s %n", &start, &end, perms, &pathAt) < 3)
-            continue;
-        const std::string path = pathAt > 0 ? line.substr(std::size_t(pathAt)) : std::string();
-        if (std::string_view(perms).substr(0, 2) != "rw" || !(path.empty() || path == "[heap]"))
             continue;
         const auto *from = reinterpret_cast<const char *>(start);
         const auto *to = reinterpret_cast<const char *>(end);
