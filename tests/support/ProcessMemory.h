@@ -1,7 +1,6 @@
 #pragma once
 
-// How many times the memory this process can write (its heap and its other anonymous
-// mappings, thread stacks among them) holds `marker`, freed memory included.
+// How many times this process's own memory holds `marker`, freed memory included.
 
 #include <cstdio>
 #include <cstring>
@@ -9,7 +8,12 @@
 #include <string>
 #include <string_view>
 
-inline long anonymousMemoryOccurrences(std::string_view marker)
+enum class ProcessMemory {
+    Heap,     // the program's break area alone
+    Anonymous // all writable memory that no file backs: every thread's heap, thread stacks
+};
+
+inline long occurrencesInMemory(std::string_view marker, ProcessMemory where = ProcessMemory::Anonymous)
 {
     long found = 0;
     std::ifstream maps("/proc/self/maps");
@@ -21,7 +25,8 @@ inline long anonymousMemoryOccurrences(std::string_view marker)
         if (std::sscanf(line.c_str(), "%lx-%lx %4s %*s %*s %*s %n", &start, &end, perms, &pathAt) < 3)
             continue;
         const std::string path = pathAt > 0 ? line.substr(std::size_t(pathAt)) : std::string();
-        if (std::string_view(perms).substr(0, 2) != "rw" || !(path.empty() || path == "[heap]"))
+        const bool wanted = where == ProcessMemory::Heap ? path == "[heap]" : (path.empty() || path == "[heap]");
+        if (std::string_view(perms).substr(0, 2) != "rw" || !wanted)
             continue;
         const auto *from = reinterpret_cast<const char *>(start);
         const auto *to = reinterpret_cast<const char *>(end);
@@ -35,3 +40,6 @@ inline long anonymousMemoryOccurrences(std::string_view marker)
     }
     return found;
 }
+
+inline long anonymousMemoryOccurrences(std::string_view marker) { return occurrencesInMemory(marker); }
+inline long heapOccurrences(std::string_view marker) { return occurrencesInMemory(marker, ProcessMemory::Heap); }

@@ -61,31 +61,6 @@ long residentBytes()
     return resident * sysconf(_SC_PAGESIZE);
 }
 
-// How many times the heap (the program's break area) holds `marker`, freed blocks included.
-long heapOccurrences(std::string_view marker)
-{
-    long found = 0;
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    while (std::getline(maps, line)) {
-        if (line.find("[heap]") == std::string::npos)
-            continue;
-        unsigned long start = 0, end = 0;
-        if (std::sscanf(line.c_str(), "%lx-%lx", &start, &end) != 2)
-            continue;
-        const auto *from = reinterpret_cast<const char *>(start);
-        const auto *to = reinterpret_cast<const char *>(end);
-        for (const char *at = from; at < to;) {
-            const void *hit = memmem(at, std::size_t(to - at), marker.data(), marker.size());
-            if (!hit)
-                break;
-            ++found;
-            at = static_cast<const char *>(hit) + 1;
-        }
-    }
-    return found;
-}
-
 // Runs `check` in a new run of this test program (started afresh, so with one heap and no
 // thread yet, and with the environment as it is now), and expects it to answer 0.
 void expectZeroInFreshProcess(int (*check)())
