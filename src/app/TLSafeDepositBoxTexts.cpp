@@ -33,6 +33,9 @@ QString wordsForFileType(unsigned type)
     }
 }
 
+// Whether the system's error says that the disk (or the user's share of it) is full.
+bool meansDiskFull(int systemError) { return systemError == ENOSPC || systemError == EDQUOT; }
+
 // What a failure met in its item, before the code: empty when the failure names nothing.
 QString wordsForFailure(int result, const VaultFileFailure &failure)
 {
@@ -44,7 +47,7 @@ QString wordsForFailure(int result, const VaultFileFailure &failure)
                                                     : QString();
     if (failure.workingCopy) {
         const QString folder = QDir::toNativeSeparators(item.path());
-        if (failure.systemError == ENOSPC || failure.systemError == EDQUOT)
+        if (meansDiskFull(failure.systemError))
             return L10n::localizedFormat(
                 QStringLiteral("The disk that holds Tessaloom's data folder is full: there is no room in %@ for the "
                                "working copy of the Safe Deposit Box. Nothing was changed. Make room on that disk "
@@ -68,7 +71,7 @@ QString wordsForFailure(int result, const VaultFileFailure &failure)
     const QString kept = L10n::localized(QStringLiteral("The files extracted before it were kept."));
     switch (result) {
     case VaultFileWriteError:
-        if (failure.systemError == ENOSPC || failure.systemError == EDQUOT)
+        if (meansDiskFull(failure.systemError))
             return L10n::localizedFormat(
                 QStringLiteral("The disk is full: there is no room left for \u201C%@\u201D in %@. The files "
                                "extracted before it were kept there, and the unfinished copy of \u201C%@\u201D "
