@@ -202,6 +202,10 @@ QString filledItem(const QString &itemBlock, const std::vector<InnerBlock> &bloc
     return filled;
 }
 
+// How far two lines' edges may lie apart and still count as one place: lines side by side in
+// a table row share their top, and a page's edge falls on a line's.
+constexpr qreal kSlack = 0.5;
+
 // One laid-out line of the page, in the document's coordinates.
 struct PrintedLine
 {
@@ -238,7 +242,6 @@ std::vector<PrintedLine> printedLines(const QTextDocument &document)
 // to the next page with its first field. Only a line too tall for a page is cut.
 std::vector<qreal> pageStarts(const std::vector<PrintedLine> &lines, qreal height, qreal pageHeight)
 {
-    constexpr qreal kSlack = 0.5; // lines side by side in a table row share their top
     // The lowest bottom of the lines that begin above each line's top: a page may end at a
     // line's bottom only where no line that began above it reaches further.
     std::vector<qreal> reach(lines.size());
@@ -298,7 +301,6 @@ std::vector<qreal> pageStarts(const std::vector<PrintedLine> &lines, qreal heigh
 // it would stand twice. The lines stay where they were. True when anything was split.
 bool splitParagraphsAtPageStarts(QTextDocument &document, const std::vector<qreal> &starts)
 {
-    constexpr qreal kSlack = 0.5;
     std::vector<int> splits; // document positions, each the start of a page's first line
     QAbstractTextDocumentLayout *layout = document.documentLayout();
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
